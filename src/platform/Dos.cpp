@@ -1,0 +1,188 @@
+// DOS and run-time services: program start and end, standard output, heap and run-time errors.
+#include "platform/Dos.h"
+
+#include <dlfcn.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "platform/Devices.h"
+#include "platform/DosInternal.h"
+#include "platform/PcModel.h"
+#include "platform/RunTime.h"
+
+extern "C" {
+// The linker marks where the module state section begins and ends.
+extern char __start_pcxlens_state[] __attribute__((weak));
+extern char __stop_pcxlens_state[] __attribute__((weak));
+}
+
+namespace {
+ShortString Argument;
+std::string ArgumentBytes;
+std::map<uint8_t*, uint16_t> HeapBlocks;
+int64_t HeapInUse;
+}  // namespace
+
+void ClearModuleState()
+{
+    if (__start_pcxlens_state != nullptr && __stop_pcxlens_state != nullptr)
+        std::memset(__start_pcxlens_state, 0, static_cast<std::size_t>(__stop_pcxlens_state - __start_pcxlens_state));
+}
+
+void ResetDosState()
+{
+    Argument = ShortString{};
+    ArgumentBytes.clear();
+    for (auto& b : HeapBlocks) delete[] b.first;
+    HeapBlocks.clear();
+    HeapInUse = 0;
+}
+
+ShortString FirstArgument() { return Argument; }
+
+void SetFirstArgument(const ShortString& cp850, const std::string& hostBytes)
+{
+    Argument = cp850;
+    ArgumentBytes = hostBytes;
+}
+
+const std::string& FirstArgumentHostBytes() { return ArgumentBytes; }
+
+void RunProgram()
+{
+    ClearModuleState();
+    ProgramMain();
+    ProgramEnd(0);
+}
+
+void ProgramEnd(uint8_t exitCode)
+{
+    CloseAllFiles();
+    DevEndProgram(exitCode);
+}
+
+void BreakRequested() { ProgramEnd(255); }
+
+namespace {
+void WriteOut(const uint8_t* bytes, std::size_t n, const void* place)
+{
+    if (!DevWriteStdout(bytes, n)) RunTimeErrorAt(160, place);
+}
+}  // namespace
+
+[[gnu::noinline]] void StdoutWrite(const ShortString& text) { WriteOut(text.Ch, text.Len, __builtin_return_address(0)); }
+
+[[gnu::noinline]] void StdoutWriteInt(int32_t value)
+{
+    ShortString s = IntStr(value);
+    WriteOut(s.Ch, s.Len, __builtin_return_address(0));
+}
+
+[[gnu::noinline]] void StdoutWriteLn()
+{
+    static const uint8_t crlf[2] = {'\r', '\n'};
+    WriteOut(crlf, 2, __builtin_return_address(0));
+}
+
+// Heap.
+
+int32_t HeapFreeBytes()
+{
+    int64_t f = DevFreeMemory() - HeapInUse;
+    if (f < 0) return 0;
+    if (f > INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(f);
+}
+
+[[gnu::noinline]] uint8_t* HeapAllocate(uint16_t size)
+{
+    if (size == 0) return nullptr;
+    if (size > HeapFreeBytes()) RunTimeErrorAt(203, __builtin_return_address(0));
+    uint8_t* block = new uint8_t[size];
+    HeapBlocks[block] = size;
+    HeapInUse += size;
+    return block;
+}
+
+[[gnu::noinline]] void HeapRelease(uint8_t* block, uint16_t size)
+{
+    if (size == 0) return;
+    auto it = HeapBlocks.find(block);
+    if (it == HeapBlocks.end() || it->second != size) RunTimeErrorAt(204, __builtin_return_address(0));
+    HeapInUse -= size;
+    HeapBlocks.erase(it);
+    delete[] block;
+}
+
+// Run-time errors.
+
+void RunTimeErrorAt(uint8_t n, const void* place)
+{
+    // The place is the call in the program that failed, as its offset in the program's
+    // image: high and low 16 bits stand where the PC shows segment and offset.
+    uintptr_t offset = reinterpret_cast<uintptr_t>(place);
+    Dl_info info;
+    if (dladdr(place, &info) != 0 && info.dli_fbase != nullptr)
+        offset -= reinterpret_cast<uintptr_t>(info.dli_fbase);
+    char text[48];
+    std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.\r\n", static_cast<unsigned>(n),
+                  static_cast<unsigned>((offset >> 16) & 0xFFFF), static_cast<unsigned>(offset & 0xFFFF));
+    DevWriteStdout(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
+    ProgramEnd(n);
+}
+
+[[gnu::noinline]] void RunTimeError(uint8_t n) { RunTimeErrorAt(n, __builtin_return_address(0)); }
+
+// Unicode at the host edge.
+
+std::string Cp850ToUtf8(const uint8_t* bytes, std::size_t n)
+{
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        char32_t c = bytes[i] < 0x80 ? bytes[i] : Cp850Glyph[bytes[i]];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+int Utf8ToCp850(const std::string& utf8, std::string& out, uint8_t replacement)
+{
+    int replaced = 0;
+    std::size_t i = 0, n = utf8.size();
+    while (i < n) {
+        unsigned char b = static_cast<unsigned char>(utf8[i]);
+        char32_t c = b;
+        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        bool bad = b >= 0x80 && b < 0xC0;
+        if (extra > 0) c = b & (0x3F >> extra);
+        ++i;
+        for (int k = 0; k < extra; ++k) {
+            if (i >= n || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+                bad = true;
+                break;
+            }
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+            ++i;
+        }
+        int code = bad ? -1 : Cp850FromUnicode(c);
+        if (code < 0) {
+            out += static_cast<char>(replacement);
+            ++replaced;
+        } else {
+            out += static_cast<char>(code);
+        }
+    }
+    return replaced;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Shared between the platform's own sources.
+#include <string>
+
+void ResetDosState();
+void ResetFiles();
+void CloseAllFiles();
+const std::string& FirstArgumentHostBytes();
