@@ -23,8 +23,8 @@ extern uint8_t* ReadBuf;
 extern int32_t ReadBufSize;  // capacity, 0 to 65535
 extern int32_t ReadLimit;    // file position where reading stops
 extern bool ReadAtEnd;
-// The next byte to hand out and the end of the current piece. At the end both stand on a
-// single zero byte, which NextPiece hands out again and again.
+// The next byte to hand out and the end of the current piece. At the end they frame a single
+// zero byte, which NextPiece hands out again and again.
 extern const uint8_t* ReadNext;
 extern const uint8_t* ReadStop;
 
@@ -32,10 +32,11 @@ extern const uint8_t* ReadStop;
 // finds nothing left before ReadLimit and sets ReadAtEnd. Gives the place of the next byte.
 const uint8_t* NextPiece();
 
-// The next byte before the limit, 0 once there is none. The next piece is read before the
-// last byte of this one is returned, so that after the last byte the file stands at the
-// limit. The place of the next byte comes back from NextPiece rather than through memory,
-// so that a decoding loop keeps it in a register.
+// The next byte before the limit, 0 once there is none; only between OpenReadBuffer and
+// CloseReadBuffer. The next piece is read before the last byte of this one is returned, so
+// that after the last byte the file stands at the limit. The place of the next byte comes
+// back from NextPiece rather than through memory, so that a decoding loop keeps it in a
+// register.
 inline uint8_t NextByte()
 {
     const uint8_t* next = ReadNext;
