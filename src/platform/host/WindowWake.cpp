@@ -17,7 +17,7 @@ namespace {
 std::mutex Lock;
 std::condition_variable Armed;
 bool IsArmed, Stopping;
-std::thread Watcher;
+std::thread* Watcher;  // never destroyed: an exit from elsewhere must not trip over it
 int StopPipe[2] = {-1, -1};
 uint32_t Event;
 int KeyFd = -1, SignalFd = -1;
@@ -57,7 +57,7 @@ void WakeStart(uint32_t eventType, int keyFd, int signalFd)
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    Watcher = std::thread(Watch);
+    Watcher = new std::thread(Watch);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -70,7 +70,7 @@ void WakeArm()
 
 void WakeStop()
 {
-    if (!Watcher.joinable()) return;
+    if (Watcher == nullptr || !Watcher->joinable()) return;
     {
         std::lock_guard<std::mutex> hold(Lock);
         Stopping = true;
@@ -78,5 +78,5 @@ void WakeStop()
     }
     ssize_t ignored = write(StopPipe[1], "", 1);
     (void)ignored;
-    Watcher.join();
+    Watcher->join();
 }
