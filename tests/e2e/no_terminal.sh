@@ -52,3 +52,8 @@ RC=0
 "$PCXLENS" short.pcx </dev/null 2>"$WORK/err" | cat >"$WORK/out" || true
 grep -qE '^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.$' "$WORK/out" || fail "through a pipe: $(cat -A "$WORK/out")"
 ok "the same through a pipe"
+
+RC=0
+"$PCXLENS" short.pcx </dev/null >/dev/full 2>"$WORK/err" || RC=$?
+[ "$RC" = 100 ] || fail "with standard output full the run-time error ended with $RC"
+ok "a failing standard output does not stop the run-time error's end"

@@ -30,6 +30,14 @@ attr 1 13 30 07 || fail "the field is longer than 13 cells"
 stty -F "$(pane_tty)" -a | grep -qw -- -icanon || fail "the terminal is not raw while the prompt waits"
 ok "the prompt, a 13-cell yellow-on-blue field, the cursor at its start, the terminal raw"
 
+# A terminal made smaller while the prompt waits is drawn again, clipped; larger, whole.
+tmux -L "$TMUX_NAME" resize-window -t main -x 50 -y 20
+wait_for 5 row_is 0 "${PROMPT:0:50}" || fail "at 50 columns: $(screen_row 0)"
+tmux -L "$TMUX_NAME" resize-window -t main -x 100 -y 30
+wait_for 5 row_is 0 "$PROMPT" || fail "back at 100 columns: $(screen_row 0)"
+wait_for 5 cursor_is 0,1 || fail "after the resizes the cursor is at $(cursor_at)"
+ok "resized while waiting: clipped at 50 columns, whole again at 100"
+
 # "nse", two to the left, Insert, "oi": "noise"; then End, "x", Backspace.
 send_keys n s e Left Left IC o i
 wait_for 5 row_is 1 "noise" || fail "after inserting: $(screen_row 1)"

@@ -34,6 +34,9 @@ void Watch()
         int r = poll(p, 3, -1);
         if (r < 0) continue;
         if (p[0].revents) return;
+        // A terminal that hung up stays "ready" for ever: tell the main thread once, then
+        // stop watching it.
+        if (p[2].revents & (POLLHUP | POLLERR | POLLNVAL)) KeyFd = -1;
         {
             // One event per wait: the main thread reads what woke it before it waits again.
             std::lock_guard<std::mutex> hold(Lock);
