@@ -8,6 +8,7 @@
                                          the lens that appeared since the screenshot BEFORE,
                                          among picture columns XMIN..XMAX-1, is centred on X,Y
     shot.py bars SHOT.png                the picture stands at 4:3 in the middle, black around
+    shot.py close WINDOW                 asks the window to close, as a window manager does
     shot.py same BEFORE.png X0 Y0 X1 Y1 SHOT.png
     shot.py differs BEFORE.png X0 Y0 X1 Y1 SHOT.png
                                          picture pixels X0..X1-1, Y0..Y1-1 are (not) as before
@@ -18,6 +19,8 @@ A screenshot is read back into picture pixels: each one at the middle of the win
 that show it, in the window's 4:3 letterbox.
 """
 
+import ctypes
+import ctypes.util
 import random
 import sys
 
@@ -127,6 +130,40 @@ def same_region(before, after, x0, y0, x1, y1):
     return changed == 0
 
 
+class ClientMessage(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+
+
+def close(window):
+    """WM_DELETE_WINDOW sent to the window: what a window manager's close button does."""
+    x = ctypes.CDLL(ctypes.util.find_library('X11'))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        print('no display')
+        return False
+    event = (ctypes.c_char * 192)()  # an XEvent
+    message = ClientMessage.from_buffer(event)
+    message.type = 33  # ClientMessage
+    message.window = window
+    message.message_type = x.XInternAtom(display, b'WM_PROTOCOLS', 0)
+    message.format = 32
+    message.data[0] = x.XInternAtom(display, b'WM_DELETE_WINDOW', 0)
+    message.data[1] = 0  # CurrentTime
+    sent = x.XSendEvent(display, window, 0, 0, event)
+    x.XFlush(display)
+    x.XCloseDisplay(display)
+    return sent != 0
+
+
 def main(argv):
     cmd = argv[1]
     if cmd == 'picture':
@@ -139,6 +176,8 @@ def main(argv):
     if cmd in ('same', 'differs'):
         same = same_region(argv[2], argv[-1], *map(int, argv[3:7]))
         return 0 if same == (cmd == 'same') else 1
+    if cmd == 'close':
+        return 0 if close(int(argv[2])) else 1
     if cmd == 'bars':
         return 0 if bars(argv[2]) else 1
     print(__doc__)

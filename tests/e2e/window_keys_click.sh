@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's keyboard and buttons: "+" and "-" from the main keys and the keypad change the
-# zoom text in the picture's corner; a click ends the program only once the button is up.
+# zoom text in the picture's corner; a click ends the program only once the button is up;
+# closing the window reads as Escape.
 . "$(dirname "$0")/e2e.bash"
 
 start_display
@@ -36,3 +37,13 @@ xdotool mouseup 1
 wait_exit "$PID" 10
 [ "$RC" = 0 ] || fail "the click ended with $RC"
 ok "releasing the button ends with exit code 0"
+
+"$PCXLENS" noise.pcx </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+PID=$!
+STARTED+=($PID)
+wait_window
+shot_until "$WORK/again.png" check shows noise.pcx 300,40 20,150 || fail "no picture the second time"
+check close "$WIN" || fail "could not ask the window to close"
+wait_exit "$PID" 10
+[ "$RC" = 0 ] || fail "closing the window ended with $RC"
+ok "closing the window ends with exit code 0, as Escape"

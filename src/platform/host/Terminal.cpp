@@ -143,14 +143,15 @@ int MsSincePending()
 // that do not fit in the ring wait there, as a typist's keys wait for a full buffer.
 void DecodePending()
 {
+    // Ctrl+C breaks at once, also behind keys that wait for room in the ring.
+    if (Pending.find('\x03') != std::string::npos) {
+        Pending.clear();
+        BreakRequested();
+    }
     while (!Pending.empty()) {
         bool timedOut = KeysEnded || MsSincePending() >= EscapeTimeoutMs;
         TermInput in = DecodeTermInput(reinterpret_cast<const uint8_t*>(Pending.data()), Pending.size(), timedOut);
         if (in.What == TermInput::Incomplete) return;
-        if (in.What == TermInput::Break) {
-            Pending.clear();
-            BreakRequested();
-        }
         if (in.What == TermInput::Keystroke && !KeyboardPush(in.Key.Character, in.Key.Scan)) return;
         Pending.erase(0, in.Used);
     }

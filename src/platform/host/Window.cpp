@@ -172,9 +172,9 @@ void Handle(const SDL_Event& e)
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
+                case SDL_WINDOWEVENT_CLOSE:  // closing the window is Escape
                     Push(27, ScanEsc);
-                    break;  // closing the window is Escape
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     NeedFull = true;
                     break;
