@@ -363,7 +363,7 @@ uint16_t VbeControllerInfo(uint8_t* info512)
     return VbeNow.ControllerStatus;
 }
 
-uint16_t VbeModeInfo(uint16_t mode, uint8_t* info256)
+uint16_t VbeModeInformation(uint16_t mode, uint8_t* info256)
 {
     if (!VbeNow.Present) return 0x4F01;
     auto it = VbeNow.Modes.find(mode);
