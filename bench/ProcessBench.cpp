@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -162,16 +163,19 @@ std::atomic<uint64_t>* MapCounter(std::string& path)
     return static_cast<std::atomic<uint64_t>*>(p);
 }
 
-std::vector<std::string> MoveScript(Window w, double seconds)
+std::vector<std::string> MoveScript(Display* d, Window w, double seconds)
 {
     // A circle around the window's middle, a step every 4 ms: every step moves the lens.
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, w, &a);
+    double cx = a.width / 2.0, cy = a.height / 2.0, r = std::min(a.width, a.height) / 4.0;
     std::vector<std::string> cmd = {"xdotool"};
     int steps = static_cast<int>(seconds / 0.004);
     for (int i = 0; i < steps; ++i) {
-        double a = i * 0.05;
+        double t = i * 0.05;
         cmd.insert(cmd.end(), {"mousemove", "--window", std::to_string(w),
-                               std::to_string(static_cast<int>(480 + 250 * std::cos(a))),
-                               std::to_string(static_cast<int>(360 + 200 * std::sin(a))), "sleep", "0.004"});
+                               std::to_string(static_cast<int>(cx + 1.3 * r * std::cos(t))),
+                               std::to_string(static_cast<int>(cy + r * std::sin(t))), "sleep", "0.004"});
     }
     return cmd;
 }
@@ -228,7 +232,7 @@ int main(int argc, char** argv)
     double cpu0 = CpuMs(c.Pid);
     Clock::time_point t0 = Clock::now();
     if (mode == "motion")
-        Run(MoveScript(w, seconds));
+        Run(MoveScript(d, w, seconds));
     else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     double cpu1 = CpuMs(c.Pid);
