@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 constexpr int WindowWidth = 1280;
@@ -47,8 +48,16 @@ inline PictureRect Letterbox(int windowW, int windowH)
     return {(windowW - w) / 2, (windowH - h) / 2, w, h};
 }
 
-// Runs warm-up frames, then prints one line per batch: the mean time of a frame in it, in
-// nanoseconds. present(n) shows frame n; pump() runs between batches, outside the clock.
+inline double ProcessCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Runs warm-up frames, then prints one line per batch: the mean time of a frame in it and the
+// CPU the process used for it (all threads), in nanoseconds. present(n) shows frame n; pump()
+// runs between batches, outside the clock.
 template <typename Present, typename Pump>
 void TimeFrames(Present present, Pump pump, int batches, int framesPerBatch)
 {
@@ -56,12 +65,14 @@ void TimeFrames(Present present, Pump pump, int batches, int framesPerBatch)
     for (int i = 0; i < framesPerBatch; ++i) present(n++);
     pump();
     for (int b = 0; b < batches; ++b) {
+        double cpu = ProcessCpuNs();
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < framesPerBatch; ++i) present(n++);
         auto end = std::chrono::steady_clock::now();
+        cpu = ProcessCpuNs() - cpu;
         pump();
         double ns = std::chrono::duration<double, std::nano>(end - start).count() / framesPerBatch;
-        std::printf("frame_ns %.0f\n", ns);
+        std::printf("frame_ns %.0f cpu_ns %.0f\n", ns, cpu / framesPerBatch);
     }
     std::fflush(stdout);
 }

@@ -127,26 +127,41 @@ for label in labels:
         na(3, name, "SDL2_image IMG_Load", ">= 3x faster", why)
         na(3, name, "floor: RLE loop in memory", "<= 1.5x", why)
 
-# Line 4: frame times of the three presentation programs, every batch of every round.
-def frame_median(name):
-    values = [r["frame_ns"] for r in fields(name) if "frame_ns" in r]
+# Line 4: frame times of the three presentation programs, every batch of every round. The
+# goal is on wall time; CPU of all the process's threads is shown beside it, since a renderer
+# may spread a frame over several cores.
+def frame_median(name, key="frame_ns"):
+    values = [r[key] for r in fields(name) if key in r]
     return statistics.median(values) if values else None
 
 
-host, default, floor = frame_median("present_host.txt"), frame_median("present_default.txt"), frame_median(
-    "present_floor.txt")
+def with_cpu(name, ns):
+    cpu = frame_median(name, "cpu_ns")
+    return fmt_time(ns) + (" (CPU %s)" % fmt_time(cpu) if cpu else "")
+
+
+host, default, floor = (frame_median("present_%s.txt" % p) for p in ("host", "default", "floor"))
 renderer = ", ".join(sorted(set(info("present_default.txt")))) or "default renderer"
 label4 = "Host presentation, 1280x800"
 if host and default:
-    compare(4, label4, host, "SDL default path (%s)" % renderer, default, ">= 5x faster", 5.0, fmt_time, faster=True)
+    ratio = default / host
+    cpu_h, cpu_d = frame_median("present_host.txt", "cpu_ns"), frame_median("present_default.txt", "cpu_ns")
+    cpu_text = " (CPU %.1fx)" % (cpu_d / cpu_h) if cpu_h and cpu_d else ""
+    row(4, label4, with_cpu("present_host.txt", host), "SDL default path (%s)" % renderer,
+        with_cpu("present_default.txt", default), "%.1fx faster%s" % (ratio, cpu_text), ">= 5x faster",
+        "yes" if ratio >= 5 else "NO")
 else:
     na(4, label4, "SDL default path (%s)" % renderer, ">= 5x faster",
-       reason("present_host" if not host else "present_default", "no frames"), fmt_time(default) if default else "")
+       reason("present_host" if not host else "present_default", "no frames"),
+       with_cpu("present_default.txt", default) if default else "")
 if host and floor:
-    compare(4, label4, host, "floor: fused pass into the surface", floor, "<= 1.2x", 1.2, fmt_time)
+    ratio = host / floor
+    row(4, label4, with_cpu("present_host.txt", host), "floor: fused pass into the surface",
+        with_cpu("present_floor.txt", floor), "%.2fx" % ratio, "<= 1.2x", "yes" if ratio <= 1.2 else "NO")
 else:
     na(4, label4, "floor: fused pass into the surface", "<= 1.2x",
-       reason("present_host" if not host else "present_floor", "no frames"), fmt_time(floor) if floor else "")
+       reason("present_host" if not host else "present_floor", "no frames"),
+       with_cpu("present_floor.txt", floor) if floor else "")
 
 # Lines 5 and 6: interleaved launches of the viewer and the minimal program.
 viewer, minimal = fields("launch_viewer.txt"), fields("launch_minimal.txt")
