@@ -32,6 +32,9 @@ void WindowStart();
 void WindowVideoModeChanged(uint8_t mode);
 bool WindowShown();
 void WindowPump(bool wait);
+// Shows graphics memory now if it or the palette changed or the window needs redrawing, as a
+// poll does; for the benchmarks, which time one frame's presentation on its own.
+void WindowPresent();
 void WindowSetPointer(int x, int y);
 bool WindowPointerPresent();
 void WindowEnd();

@@ -399,6 +399,8 @@ void WindowVideoModeChanged(uint8_t mode)
 
 bool WindowShown() { return Win != nullptr; }
 
+void WindowPresent() { Present(); }
+
 void WindowPump(bool wait)
 {
     SignalsCheck();
