@@ -1,11 +1,8 @@
 #pragma once
-// What every presentation program shares: the window size, two frames that differ where a
-// lens moved, a palette of 6-bit levels, and the frame timer whose lines the runner reads.
-#include <chrono>
+// What the presentation programs share: the window size, two frames that differ where a lens
+// moved, a palette of 6-bit levels and the picture's place in the window.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 constexpr int WindowWidth = 1280;
@@ -46,40 +43,4 @@ inline PictureRect Letterbox(int windowW, int windowH)
         w = (windowH * 4 + 1) / 3;
     }
     return {(windowW - w) / 2, (windowH - h) / 2, w, h};
-}
-
-inline double ProcessCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
-
-// Runs warm-up frames, then prints one line per batch: the mean time of a frame in it and the
-// CPU the process used for it (all threads), in nanoseconds. present(n) shows frame n; pump()
-// runs between batches, outside the clock.
-template <typename Present, typename Pump>
-void TimeFrames(Present present, Pump pump, int batches, int framesPerBatch)
-{
-    int n = 0;
-    for (int i = 0; i < framesPerBatch; ++i) present(n++);
-    pump();
-    for (int b = 0; b < batches; ++b) {
-        double cpu = ProcessCpuNs();
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < framesPerBatch; ++i) present(n++);
-        auto end = std::chrono::steady_clock::now();
-        cpu = ProcessCpuNs() - cpu;
-        pump();
-        double ns = std::chrono::duration<double, std::nano>(end - start).count() / framesPerBatch;
-        std::printf("frame_ns %.0f cpu_ns %.0f\n", ns, cpu / framesPerBatch);
-    }
-    std::fflush(stdout);
-}
-
-// Batches and frames per batch from the command line, with defaults.
-inline void FrameCounts(int argc, char** argv, int& batches, int& frames)
-{
-    batches = argc > 1 ? std::atoi(argv[1]) : 5;
-    frames = argc > 2 ? std::atoi(argv[2]) : 40;
 }

@@ -243,7 +243,9 @@ int main(int argc, char** argv)
     int status = 0;
     WaitForEnd(c, w, usage, status);
     unlink(counterPath.c_str());
-    std::printf("cpu_ms %.1f elapsed_ms %.1f frames %llu\n", cpu1 - cpu0, elapsedMs,
-                static_cast<unsigned long long>(frames1 - frames0));
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, w, &a);
+    std::printf("cpu_ms %.1f elapsed_ms %.1f frames %llu window_w %d window_h %d\n", cpu1 - cpu0, elapsedMs,
+                static_cast<unsigned long long>(frames1 - frames0), a.width, a.height);
     return 0;
 }

@@ -152,7 +152,7 @@ if host and default:
         "yes" if ratio >= 5 else "NO")
 else:
     na(4, label4, "SDL default path (%s)" % renderer, ">= 5x faster",
-       reason("present_host" if not host else "present_default", "no frames"),
+       reason("present", "no frames"),
        with_cpu("present_default.txt", default) if default else "")
 if host and floor:
     ratio = host / floor
@@ -160,7 +160,7 @@ if host and floor:
         with_cpu("present_floor.txt", floor), "%.2fx" % ratio, "<= 1.2x", "yes" if ratio <= 1.2 else "NO")
 else:
     na(4, label4, "floor: fused pass into the surface", "<= 1.2x",
-       reason("present_host" if not host else "present_floor", "no frames"),
+       reason("present", "no frames"),
        with_cpu("present_floor.txt", floor) if floor else "")
 
 # Lines 5 and 6: interleaved launches of the viewer and the minimal program.
@@ -192,19 +192,22 @@ if idle:
 else:
     na(7, "CPU over 5 s, window open, no input", "one core", "< 1%", reason("idle", "did not run"))
 
-# Line 8: CPU per presented frame while the pointer moves.
+# Line 8: CPU per presented frame while the pointer moves, beside line 4's CPU per frame.
 motion = fields("motion.txt")
 label8 = "CPU per presented frame, pointer moving"
+cpu_host = frame_median("present_host.txt", "cpu_ns")
 if motion and motion[-1]["frames"] > 0:
     r = motion[-1]
     per = r["cpu_ms"] * 1e6 / r["frames"]
+    label8 += " (%dx%d window)" % (r.get("window_w", 0), r.get("window_h", 0))
     text = "%s (%d frames in %.1f s)" % (fmt_time(per), r["frames"], r["elapsed_ms"] / 1000)
-    if host:
-        row(8, label8, text, "line 4's figure", fmt_time(host), "%.2fx" % (per / host), "reported", "-")
+    if cpu_host:
+        row(8, label8, text, "line 4: host CPU per frame, 1280x800", fmt_time(cpu_host), "%.2fx" % (per / cpu_host),
+            "reported", "-")
     else:
-        row(8, label8, text, "line 4's figure", "n/a", "", "reported", "-")
+        row(8, label8, text, "line 4: host CPU per frame, 1280x800", "n/a", "", "reported", "-")
 else:
-    na(8, label8, "line 4's figure", "reported", reason("motion", "no frames presented"))
+    na(8, label8, "line 4: host CPU per frame, 1280x800", "reported", reason("motion", "no frames presented"))
 
 headers = ("#", "Figure", "Value", "Baseline", "Baseline value", "Ratio", "Goal", "Met")
 widths = [max(len(h), *(len(r[i]) for r in rows)) for i, h in enumerate(headers)]
