@@ -193,6 +193,8 @@ int main(int argc, char** argv)
 
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) Fail("cannot open the display");
+    // A window that goes while we look at it is no reason to stop.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XFlush(d);
 
@@ -238,13 +240,13 @@ int main(int argc, char** argv)
     double cpu1 = CpuMs(c.Pid);
     double elapsedMs = MsSince(t0);
     uint64_t frames1 = frames->load();
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, w, &a);
     SendEscape(w);
     rusage usage{};
     int status = 0;
     WaitForEnd(c, w, usage, status);
     unlink(counterPath.c_str());
-    XWindowAttributes a{};
-    XGetWindowAttributes(d, w, &a);
     std::printf("cpu_ms %.1f elapsed_ms %.1f frames %llu window_w %d window_h %d\n", cpu1 - cpu0, elapsedMs,
                 static_cast<unsigned long long>(frames1 - frames0), a.width, a.height);
     return 0;
