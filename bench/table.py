@@ -115,10 +115,12 @@ else:
     na(2, "BuildLensTable, per call", "one lens frame", "reported", reason("system", "benchmark did not run"))
 
 labels = [l.strip() for l in open(path("pictures")).read().split()] if os.path.exists(path("pictures")) else []
+described = {"demo": "samples/demo.pcx", "stand-in": "stand-in for the sample", "noisy": "noisy (runs of one)",
+             "flat": "flat (one colour)"}
 for label in labels:
     fig = bench.get("LoadPcx/" + label)
     img, floor = bench.get("ImgLoad/" + label), bench.get("RleFloor/" + label)
-    name = "LoadPcx, " + label
+    name = "LoadPcx, " + described.get(label, label)
     if fig and img and floor:
         compare(3, name, fig, "SDL2_image IMG_Load", img, ">= 3x faster", 3.0, fmt_time, faster=True)
         compare(3, name, fig, "floor: RLE loop in memory", floor, "<= 1.5x", 1.5, fmt_time)
