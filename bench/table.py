@@ -190,7 +190,7 @@ if idle:
     r = idle[-1]
     pct = 100.0 * r["cpu_ms"] / r["elapsed_ms"]
     row(7, "CPU over %.0f s, window open, no input" % (r["elapsed_ms"] / 1000), "%.2f%% (%.0f ms, %d frames)" % (
-        pct, r["cpu_ms"], r["frames"]), "one core", "100%", "%.4f" % (pct / 100), "< 1%", "yes" if pct < 1 else "NO")
+        pct, r["cpu_ms"], r["frames"]), "one core", "100%", "%.2f%%" % pct, "< 1%", "yes" if pct < 1 else "NO")
 else:
     na(7, "CPU over 5 s, window open, no input", "one core", "< 1%", reason("idle", "did not run"))
 
