@@ -32,8 +32,8 @@ void WindowStart();
 void WindowVideoModeChanged(uint8_t mode);
 bool WindowShown();
 void WindowPump(bool wait);
-// Shows graphics memory now if it or the palette changed or the window needs redrawing, as a
-// poll does; for the benchmarks, which time one frame's presentation on its own.
+// Shows graphics memory if it or the palette changed since the last frame, or the window
+// needs drawing again (exposed, resized).
 void WindowPresent();
 void WindowSetPointer(int x, int y);
 bool WindowPointerPresent();
