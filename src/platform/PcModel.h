@@ -84,6 +84,8 @@ void BiosTeletype(uint8_t c);
 
 // Unicode helpers for the host edge.
 std::string Cp850ToUtf8(const uint8_t* bytes, std::size_t n);
+// Appends a character of the Basic Multilingual Plane as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 // Appends the code page 850 codes of the UTF-8 text; characters without one are replaced by
 // the given code. Returns how many were replaced.
 int Utf8ToCp850(const std::string& utf8, std::string& out, uint8_t replacement);

@@ -4,40 +4,23 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "PcxFixture.h"
 #include "console/TextConsole.h"
 #include "errors/FatalError.h"
+#include "image/PcxFiles.h"
 #include "platform/Dos.h"
 #include "platform/testing/TestPlatform.h"
 #include "viewer/Viewer.h"
 
 namespace {
 
-std::string Text(const ShortString& s) { return std::string(s.Ch, s.Ch + s.Len); }
-
-class ImageSelection : public ::testing::Test {
+class ImageSelection : public InTempDir {
 protected:
-    std::filesystem::path Dir;
-    std::filesystem::path WasIn;
-
     void SetUp() override
     {
-        TestReset();
-        char pattern[] = "/tmp/pcxlens-select-XXXXXX";
-        Dir = mkdtemp(pattern);
-        WasIn = std::filesystem::current_path();
-        std::filesystem::current_path(Dir);
-        WriteFile("good.pcx", EncodePcx(320, 200, TestPicture(), GreyPalette()));
-        WriteFile("square.pcx", EncodePcx(256, 256, std::vector<uint8_t>(65536, 3), GreyPalette()));
-        std::vector<uint8_t> fourBits = EncodePcx(320, 200, TestPicture(), GreyPalette());
-        fourBits[3] = 4;
-        WriteFile("four.pcx", fourBits);
-    }
-
-    void TearDown() override
-    {
-        std::filesystem::current_path(WasIn);
-        std::filesystem::remove_all(Dir);
+        InTempDir::SetUp();
+        WriteBytes("good.pcx", PcxFile(PcxFields{}, Encode(320, 200, Bytes(64000, 3))));
+        WriteBytes("square.pcx", PcxFile(PcxFields{.Xmax = 255, .Ymax = 255}, Encode(256, 256, Bytes(65536, 3))));
+        WriteBytes("four.pcx", PcxFile(PcxFields{.BitsPerPixel = 4}, Encode(320, 200, Bytes(64000, 3))));
     }
 
     // The initialisation steps the selection relies on, then the selection itself.

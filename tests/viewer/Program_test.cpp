@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "PcxFixture.h"
+#include "image/PcxFiles.h"
 #include "platform/Bios.h"
 #include "platform/Dos.h"
 #include "platform/testing/TestPlatform.h"
@@ -13,26 +13,21 @@
 
 namespace {
 
-class Program : public ::testing::Test {
-protected:
-    std::filesystem::path Dir;
-    std::filesystem::path WasIn;
+// Every pixel differs from its neighbours, so a sample taken from the wrong place shows.
+Bytes TestPicture()
+{
+    Bytes px(64000);
+    for (int i = 0; i < 64000; ++i) px[i] = static_cast<uint8_t>(i * 7 + i / 320 * 13);
+    return px;
+}
 
+class Program : public InTempDir {
+protected:
     void SetUp() override
     {
-        TestReset();
-        char pattern[] = "/tmp/pcxlens-program-XXXXXX";
-        Dir = mkdtemp(pattern);
-        WasIn = std::filesystem::current_path();
-        std::filesystem::current_path(Dir);
-        WriteFile("p.pcx", EncodePcx(320, 200, TestPicture(), GreyPalette()));
+        InTempDir::SetUp();
+        WriteBytes("p.pcx", PcxFile(PcxFields{}, Encode(320, 200, TestPicture())));
         TestSetArgument(Cp850("p"));
-    }
-
-    void TearDown() override
-    {
-        std::filesystem::current_path(WasIn);
-        std::filesystem::remove_all(Dir);
     }
 
     static uint8_t Shown(int x, int y) { return GraphicsMemory()[y * 320 + x]; }

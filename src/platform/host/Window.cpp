@@ -434,6 +434,9 @@ void WindowEnd()
     if (WakeStarted) WakeStop();
     WakeStarted = false;
     CloseWindow();
-    if (VideoUp) SDL_Quit();
+    // No SDL_Quit: SDL wakes its own event wait by sending an event to the window over a
+    // second connection, and the server may take that event only after the window is gone.
+    // SDL_Quit would then read the error with Xlib's default handler, which ends the process
+    // with 1; the process's end closes the connections without reading anything.
     VideoUp = false;
 }
