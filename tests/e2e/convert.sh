@@ -70,7 +70,13 @@ status=0
 for f in "$@"; do
   "$PCXLENS" "$f" </dev/null >"$f.stdout" 2>"$f.stderr" &
   pid=$!
-  win=$(timeout 30 xdotool search --sync --onlyvisible --name pcxlens 2>/dev/null | head -n 1)
+  # The window, or the viewer's end, whichever comes first, for at most 30 seconds.
+  win=
+  for _ in $(seq 150); do
+    win=$(xdotool search --onlyvisible --name pcxlens 2>/dev/null | head -n 1)
+    [ -n "$win" ] || ! kill -0 "$pid" 2>/dev/null && break
+    sleep 0.2
+  done
   if [ -z "$win" ]; then
     echo "FAIL: $f: no viewer window; the viewer said: $(cat "$f.stdout" "$f.stderr")"
     kill "$pid" 2>/dev/null
