@@ -33,7 +33,7 @@ bool KeyboardHasKey();
 uint16_t KeyboardReadKey();
 
 // VESA BIOS Extension calls; each returns the status word (AX) as the BIOS leaves it.
-uint16_t VbeControllerInfo(uint8_t* info512);                   // function 00h, ES:DI
-uint16_t VbeModeInfo(uint16_t mode, uint8_t* info256);          // function 01h, CX, ES:DI
-uint16_t VbeCurrentMode(uint16_t& bx);                          // function 03h, BX out
+uint16_t VbeControllerInfo(uint8_t* info512);                    // function 00h, ES:DI
+uint16_t VbeModeInformation(uint16_t mode, uint8_t* info256);    // function 01h, CX, ES:DI
+uint16_t VbeCurrentMode(uint16_t& bx);                           // function 03h, BX out
 uint16_t VbeWindowPosition(uint8_t window, uint16_t& position);  // function 05h/01h, BL in, DX out

@@ -73,7 +73,10 @@ void WriteOut(const uint8_t* bytes, std::size_t n, const void* place)
 }
 }  // namespace
 
-[[gnu::noinline]] void StdoutWrite(const ShortString& text) { WriteOut(text.Ch, text.Len, __builtin_return_address(0)); }
+[[gnu::noinline]] void StdoutWrite(const ShortString& text)
+{
+    WriteOut(text.Ch, text.Len, __builtin_return_address(0));
+}
 
 [[gnu::noinline]] void StdoutWriteInt(int32_t value)
 {
@@ -125,8 +128,7 @@ void RunTimeErrorAt(uint8_t n, const void* place)
     // image: high and low 16 bits stand where the PC shows segment and offset.
     uintptr_t offset = reinterpret_cast<uintptr_t>(place);
     Dl_info info;
-    if (dladdr(place, &info) != 0 && info.dli_fbase != nullptr)
-        offset -= reinterpret_cast<uintptr_t>(info.dli_fbase);
+    if (dladdr(place, &info) != 0 && info.dli_fbase != nullptr) offset -= reinterpret_cast<uintptr_t>(info.dli_fbase);
     char text[48];
     std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.\r\n", static_cast<unsigned>(n),
                   static_cast<unsigned>((offset >> 16) & 0xFFFF), static_cast<unsigned>(offset & 0xFFFF));

@@ -30,7 +30,7 @@ struct FileVar {
 void FileAssign(FileVar& f, const ShortString& name);  // keeps the first 79 characters
 void FileSetOpenMode(uint8_t mode);                    // 0 read, 1 write, 2 both; stays set
 void FileOpenExisting(FileVar& f);
-uint8_t FileFetchError();  // the pending code, which is cleared
+uint8_t FileFetchError();                                    // the pending code, which is cleared
 void FileRead(FileVar& f, uint8_t* buffer, uint16_t count);  // fewer bytes left is error 100
 int32_t FileLength(FileVar& f);
 int32_t FilePosition(FileVar& f);

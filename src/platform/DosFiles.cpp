@@ -1,12 +1,12 @@
 // DOS file calls on POSIX files: names from code page 850, errors onto DOS codes.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/Dos.h"
@@ -104,25 +104,35 @@ int Descriptor(FileVar& f, const void* place)
 uint8_t DosErrorFromErrno(int err)
 {
     switch (err) {
-    case 0: return 0;
-    case ENOENT: return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return 3;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY:
-    case EWOULDBLOCK: return 5;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
-    case ENXIO:
-    case ENODEV: return 152;
-    case EIO: return 161;
-    default: return 162;
+        case 0:
+            return 0;
+        case ENOENT:
+            return 2;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return 3;
+        case EMFILE:
+        case ENFILE:
+            return 4;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS:
+        case ETXTBSY:
+        case EWOULDBLOCK:
+            return 5;
+        case EBADF:
+            return 6;
+        case ENOMEM:
+            return 8;
+        case ENXIO:
+        case ENODEV:
+            return 152;
+        case EIO:
+            return 161;
+        default:
+            return 162;
     }
 }
 

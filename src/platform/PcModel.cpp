@@ -29,7 +29,10 @@ constexpr uint16_t RingEnd = 0x3E;
 constexpr uint16_t ModeListSegment = 0xC000;
 constexpr uint16_t MouseStubSegment = 0xC800;
 
-uint16_t BdaWord(uint16_t offset) { return static_cast<uint16_t>(Memory[0x400 + offset] | (Memory[0x401 + offset] << 8)); }
+uint16_t BdaWord(uint16_t offset)
+{
+    return static_cast<uint16_t>(Memory[0x400 + offset] | (Memory[0x401 + offset] << 8));
+}
 
 void SetBdaWord(uint16_t offset, uint16_t v)
 {
@@ -47,10 +50,9 @@ void SetCursorRegisters(uint16_t location)
 // then hue rings at three intensities and saturations, the last 8 black.
 void LoadDefaultPalette()
 {
-    static const uint8_t cga[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                       {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                       {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    static const uint8_t cga[16][3] = {
+        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     static const uint8_t greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     std::memset(DacNow.Palette, 0, sizeof DacNow.Palette);
     for (int i = 0; i < 16; ++i) {
@@ -67,7 +69,8 @@ void LoadDefaultPalette()
             int seg = h / 4, step = h % 4;
             uint8_t up = static_cast<uint8_t>(lo + (hi - lo) * step / 4);
             uint8_t down = static_cast<uint8_t>(hi - (hi - lo) * step / 4);
-            uint8_t rgb[6][3] = {{hi, up, lo}, {down, hi, lo}, {lo, hi, up}, {lo, down, hi}, {up, lo, hi}, {hi, lo, down}};
+            uint8_t rgb[6][3] = {{hi, up, lo},   {down, hi, lo}, {lo, hi, up},
+                                 {lo, down, hi}, {up, lo, hi},   {hi, lo, down}};
             std::memcpy(DacNow.Palette[e], rgb[seg], 3);
         }
     }
@@ -157,60 +160,60 @@ void VideoSetMode(uint8_t mode)
 void PortWrite8(uint16_t port, uint8_t value)
 {
     switch (port) {
-    case PortDacPixelMask:
-        if (DacNow.PixelMask != value) ++DacChanges;
-        DacNow.PixelMask = value;
-        break;
-    case PortDacReadIndex:
-        DacNow.ReadIndex = value;
-        DacNow.Component = 0;
-        break;
-    case PortDacWriteIndex:
-        DacNow.WriteIndex = value;
-        DacNow.Component = 0;
-        break;
-    case PortDacData: {
-        // The DAC keeps 6 bits per primary; after the third it moves to the next entry.
-        uint8_t& slot = DacNow.Palette[DacNow.WriteIndex][DacNow.Component];
-        uint8_t v = static_cast<uint8_t>(value & 0x3F);
-        if (slot != v) ++DacChanges;
-        slot = v;
-        if (++DacNow.Component == 3) {
+        case PortDacPixelMask:
+            if (DacNow.PixelMask != value) ++DacChanges;
+            DacNow.PixelMask = value;
+            break;
+        case PortDacReadIndex:
+            DacNow.ReadIndex = value;
             DacNow.Component = 0;
-            ++DacNow.WriteIndex;
+            break;
+        case PortDacWriteIndex:
+            DacNow.WriteIndex = value;
+            DacNow.Component = 0;
+            break;
+        case PortDacData: {
+            // The DAC keeps 6 bits per primary; after the third it moves to the next entry.
+            uint8_t& slot = DacNow.Palette[DacNow.WriteIndex][DacNow.Component];
+            uint8_t v = static_cast<uint8_t>(value & 0x3F);
+            if (slot != v) ++DacChanges;
+            slot = v;
+            if (++DacNow.Component == 3) {
+                DacNow.Component = 0;
+                ++DacNow.WriteIndex;
+            }
+            break;
         }
-        break;
-    }
-    case PortCrtIndex:
-        CrtIndex = value;
-        break;
-    case PortCrtIndex + 1:
-        Crt[CrtIndex & 31] = value;
-        break;
-    default:
-        break;
+        case PortCrtIndex:
+            CrtIndex = value;
+            break;
+        case PortCrtIndex + 1:
+            Crt[CrtIndex & 31] = value;
+            break;
+        default:
+            break;
     }
 }
 
 uint8_t PortRead8(uint16_t port)
 {
     switch (port) {
-    case PortDacPixelMask:
-        return DacNow.PixelMask;
-    case PortDacData: {
-        uint8_t v = DacNow.Palette[DacNow.ReadIndex][DacNow.Component];
-        if (++DacNow.Component == 3) {
-            DacNow.Component = 0;
-            ++DacNow.ReadIndex;
+        case PortDacPixelMask:
+            return DacNow.PixelMask;
+        case PortDacData: {
+            uint8_t v = DacNow.Palette[DacNow.ReadIndex][DacNow.Component];
+            if (++DacNow.Component == 3) {
+                DacNow.Component = 0;
+                ++DacNow.ReadIndex;
+            }
+            return v;
         }
-        return v;
-    }
-    case PortCrtIndex:
-        return CrtIndex;
-    case PortCrtIndex + 1:
-        return Crt[CrtIndex & 31];
-    default:
-        return 0xFF;  // an unused port floats high
+        case PortCrtIndex:
+            return CrtIndex;
+        case PortCrtIndex + 1:
+            return Crt[CrtIndex & 31];
+        default:
+            return 0xFF;  // an unused port floats high
     }
 }
 
@@ -360,7 +363,7 @@ uint16_t VbeControllerInfo(uint8_t* info512)
     return VbeNow.ControllerStatus;
 }
 
-uint16_t VbeModeInfo(uint16_t mode, uint8_t* info256)
+uint16_t VbeModeInformation(uint16_t mode, uint8_t* info256)
 {
     if (!VbeNow.Present) return 0x4F01;
     auto it = VbeNow.Modes.find(mode);
@@ -391,17 +394,24 @@ void BiosTeletype(uint8_t c)
     if (col > 79) col = 79;
     if (row > 24) row = 24;
     switch (c) {
-    case '\r': col = 0; break;
-    case '\n': ++row; break;
-    case '\b': if (col > 0) --col; break;
-    case 7: break;  // the bell rings, nothing is written
-    default:
-        Memory[0xB8000 + row * 160 + col * 2] = c;
-        if (++col == 80) {
+        case '\r':
             col = 0;
+            break;
+        case '\n':
             ++row;
-        }
-        break;
+            break;
+        case '\b':
+            if (col > 0) --col;
+            break;
+        case 7:
+            break;  // the bell rings, nothing is written
+        default:
+            Memory[0xB8000 + row * 160 + col * 2] = c;
+            if (++col == 80) {
+                col = 0;
+                ++row;
+            }
+            break;
     }
     if (row == 25) {
         // The new bottom row is blank in light grey.

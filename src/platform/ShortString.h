@@ -20,10 +20,17 @@ consteval ShortString Cp850(const char (&utf8)[N])
     while (i + 1 < N) {
         char32_t c = static_cast<unsigned char>(utf8[i]);
         int extra = 0;
-        if (c >= 0xF0) { c &= 0x07; extra = 3; }
-        else if (c >= 0xE0) { c &= 0x0F; extra = 2; }
-        else if (c >= 0xC0) { c &= 0x1F; extra = 1; }
-        else if (c >= 0x80) throw "malformed UTF-8";
+        if (c >= 0xF0) {
+            c &= 0x07;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            c &= 0x0F;
+            extra = 2;
+        } else if (c >= 0xC0) {
+            c &= 0x1F;
+            extra = 1;
+        } else if (c >= 0x80)
+            throw "malformed UTF-8";
         ++i;
         for (int k = 0; k < extra; ++k, ++i) {
             if (i + 1 >= N) throw "malformed UTF-8";
@@ -42,6 +49,6 @@ ShortString operator+(const ShortString& a, const ShortString& b);
 bool operator==(const ShortString& a, const ShortString& b);
 
 ShortString CharStr(uint8_t c);
-ShortString LeftStr(const ShortString& s, int n);      // the first n characters (all when shorter)
-ShortString IntStr(int32_t v);                         // decimal, no leading blanks
-ShortString BytesStr(const char* bytes);             // bytes taken as code page 850
+ShortString LeftStr(const ShortString& s, int n);  // the first n characters (all when shorter)
+ShortString IntStr(int32_t v);                     // decimal, no leading blanks
+ShortString BytesStr(const char* bytes);           // bytes taken as code page 850
