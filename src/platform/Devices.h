@@ -12,6 +12,8 @@ void DevPumpInput(bool wait);
 // The system asks the mouse driver for its state (service 3): the device brings the
 // pointer's latest position and buttons, and may pump input as DevPumpInput(false) does.
 void DevMouseStateRequested();
+// The system placed the driver's pointer (service 4); x and y are already clipped to the range.
+void DevMousePositionSet(int x, int y);
 bool DevMouseInstalled();
 bool DevMouseConnected();
 // Free memory as the host counts it, before the model subtracts its own heap blocks.

@@ -297,6 +297,7 @@ void MouseDriverSetPosition(uint16_t x, uint16_t y)
 {
     Mouse.X = Clip(static_cast<int16_t>(x), Mouse.MinX, Mouse.MaxX);
     Mouse.Y = Clip(static_cast<int16_t>(y), Mouse.MinY, Mouse.MaxY);
+    DevMousePositionSet(Mouse.X, Mouse.Y);
 }
 
 void MouseDriverSetXRange(uint16_t min, uint16_t max)

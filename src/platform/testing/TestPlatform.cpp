@@ -131,6 +131,7 @@ void DevMouseStateRequested()
     DevPumpInput(false);
 }
 
+void DevMousePositionSet(int, int) {}
 bool DevMouseInstalled() { return Installed; }
 bool DevMouseConnected() { return Connected; }
 int64_t DevFreeMemory() { return FreeMemory; }

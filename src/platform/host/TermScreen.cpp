@@ -1,0 +1,126 @@
+// Terminal output for the text screen.
+#include "platform/host/TermScreen.h"
+
+#include <cstdio>
+
+#include "platform/CodePage850.h"
+
+namespace {
+
+// The PC numbers its colours blue 1, green 2, red 4; ANSI numbers them red 1, green 2, blue 4.
+constexpr uint8_t AnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The VGA text palette: low intensity at two thirds, high adds one third, and colour 6 is
+// brown, not dark yellow, because the monitor halves its green.
+constexpr uint8_t PcRgb[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string MoveTo(int column, int row)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "\x1b[%d;%dH", row + 1, column + 1);
+    return text;
+}
+
+bool Blank(uint8_t c) { return c == ' ' || c == 0; }
+
+}  // namespace
+
+std::string AttributeSgr(uint8_t attr, bool trueColour)
+{
+    if (attr == 0x07) return "\x1b[0m";
+    // Bit 7 makes the PC blink; a terminal's blink is not the same, so it is left out.
+    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    char text[64];
+    if (trueColour)
+        std::snprintf(text, sizeof text, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%dm", PcRgb[fg][0], PcRgb[fg][1],
+                      PcRgb[fg][2], PcRgb[bg][0], PcRgb[bg][1], PcRgb[bg][2]);
+    else
+        std::snprintf(text, sizeof text, "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + AnsiOfPc[fg & 7], 40 + AnsiOfPc[bg]);
+    return text;
+}
+
+std::string GlyphUtf8(uint8_t code)
+{
+    std::string out;
+    AppendUtf8(out, code == 0 ? U' ' : Cp850Glyph[code]);
+    return out;
+}
+
+std::string DrawChangedCells(const uint8_t* shown, const uint8_t* now, int cols, int rows, bool trueColour)
+{
+    std::string out;
+    int lastCols = cols < ScreenColumns ? cols : ScreenColumns;
+    int lastRows = rows < ScreenRows ? rows : ScreenRows;
+    int atColumn = -1, atRow = -1;  // where the terminal's cursor is known to stand
+    int attr = -1;
+    for (int row = 0; row < lastRows; ++row) {
+        for (int column = 0; column < lastCols; ++column) {
+            int i = (row * ScreenColumns + column) * 2;
+            if (shown[i] == now[i] && shown[i + 1] == now[i + 1]) continue;
+            if (column != atColumn || row != atRow) out += MoveTo(column, row);
+            if (now[i + 1] != attr) {
+                attr = now[i + 1];
+                out += AttributeSgr(now[i + 1], trueColour);
+            }
+            out += GlyphUtf8(now[i]);
+            // Only an ASCII glyph is surely one column wide everywhere; after any other, and
+            // after the terminal's last column, the next cell is addressed afresh.
+            bool narrow = now[i] >= 0x20 && now[i] < 0x7F;
+            atRow = row;
+            atColumn = narrow && column + 1 < cols ? column + 1 : -1;
+        }
+    }
+    if (attr != -1 && attr != 0x07) out += "\x1b[0m";
+    return out;
+}
+
+CursorLook CursorFromCrt(uint16_t location, uint8_t start, uint8_t end)
+{
+    CursorLook c{};
+    // Bit 5 of the start register turns the cursor off; a start after the end shows nothing.
+    c.Visible = location < ScreenColumns * ScreenRows && !(start & 0x20) && (start & 0x1F) <= (end & 0x1F);
+    c.Column = location % ScreenColumns;
+    c.Row = location / ScreenColumns;
+    c.Block = (start & 0x1F) < 8;
+    return c;
+}
+
+std::string CursorSequence(const CursorLook& c, int cols, int rows)
+{
+    if (!c.Visible || c.Column >= cols || c.Row >= rows) return "\x1b[?25l";
+    // DECSCUSR: 1 a blinking block, 3 a blinking underline, as the PC's cursor blinks.
+    return MoveTo(c.Column, c.Row) + (c.Block ? "\x1b[1 q" : "\x1b[3 q") + "\x1b[?25h";
+}
+
+std::string ScreenDump(const uint8_t* cells)
+{
+    std::string out;
+    for (int row = 0; row < ScreenRows; ++row) {
+        const uint8_t* line = cells + row * ScreenColumns * 2;
+        int length = ScreenColumns;
+        while (length > 0 && Blank(line[(length - 1) * 2])) --length;
+        if (length == 0) continue;
+        for (int column = 0; column < length; ++column) out += GlyphUtf8(line[column * 2]);
+        out += '\n';
+    }
+    return out;
+}

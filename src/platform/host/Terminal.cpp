@@ -1,0 +1,298 @@
+// The terminal as the PC's text screen and keyboard, and standard output.
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/ioctl.h>
+
+#include "platform/Bios.h"
+#include "platform/PcModel.h"
+#include "platform/Ports.h"
+#include "platform/host/Host.h"
+#include "platform/host/TermKeys.h"
+#include "platform/host/TermScreen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ScreenFd = -1;  // the terminal that shows the text screen, or -1 without one
+bool StdoutIsScreen;
+bool TrueColour;
+
+constexpr int KeyFd = 0;
+bool KeysFromTerminal;  // standard input is the terminal, in raw mode
+bool KeysEnded;         // end of input, or no input at all
+struct termios Saved;
+volatile sig_atomic_t RawOn;
+
+std::string Pending;  // bytes of a keystroke not yet complete
+Clock::time_point PendingSince;
+constexpr std::size_t PendingLimit = 4096;
+
+uint8_t Shown[ScreenBytes];  // what the terminal shows now
+bool ShownValid;             // false: the terminal holds something else; clear it first
+int ShownCols, ShownRows;
+CursorLook ShownCursor;
+bool CursorShown;
+
+bool PendingCr;  // a carriage return for a file, held until the next byte tells if LF follows
+
+bool WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void TerminalSize(int& cols, int& rows)
+{
+    struct winsize ws {};
+    if (ioctl(ScreenFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cols = ws.ws_col;
+        rows = ws.ws_row;
+    } else {
+        cols = ScreenColumns;
+        rows = ScreenRows;
+    }
+}
+
+CursorLook PcCursor()
+{
+    uint16_t location = static_cast<uint16_t>(CrtRegister(CrtCursorHigh) << 8 | CrtRegister(CrtCursorLow));
+    return CursorFromCrt(location, CrtRegister(CrtCursorStart), CrtRegister(CrtCursorEnd));
+}
+
+// Brings the terminal to what text memory holds, writing only the cells that changed.
+void Draw()
+{
+    if (ScreenFd < 0 || CurrentVideoMode() != VideoModeText80x25) return;
+    int cols, rows;
+    TerminalSize(cols, rows);
+    std::string out;
+    if (!ShownValid || cols != ShownCols || rows != ShownRows) {
+        // A mode set clears the screen; after a resize the terminal may have moved its lines.
+        out = "\x1b[0m\x1b[H\x1b[2J";
+        for (int i = 0; i < ScreenBytes; i += 2) {
+            Shown[i] = ' ';
+            Shown[i + 1] = 0x07;
+        }
+        ShownValid = true;
+        ShownCols = cols;
+        ShownRows = rows;
+        CursorShown = false;
+    }
+    std::string cells = DrawChangedCells(Shown, TextMemory(), cols, rows, TrueColour);
+    CursorLook cursor = PcCursor();
+    if (!cells.empty() || !CursorShown || !(cursor == ShownCursor)) {
+        if (!cells.empty()) out += "\x1b[?25l" + cells;
+        out += CursorSequence(cursor, cols, rows);
+    }
+    std::memcpy(Shown, TextMemory(), ScreenBytes);
+    ShownCursor = cursor;
+    CursorShown = true;
+    if (!out.empty()) WriteAll(ScreenFd, out);
+}
+
+void ReadAvailable()
+{
+    if (KeysEnded) return;
+    while (Pending.size() < PendingLimit) {
+        struct pollfd p {
+            KeyFd, POLLIN, 0
+        };
+        int r = poll(&p, 1, 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return;
+        if (!(p.revents & POLLIN)) {
+            KeysEnded = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            return;
+        }
+        uint8_t buffer[256];
+        ssize_t n = read(KeyFd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            KeysEnded = true;
+            return;
+        }
+        Pending.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+        PendingSince = Clock::now();
+    }
+}
+
+int MsSincePending()
+{
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - PendingSince).count());
+}
+
+// Turns the complete keystrokes among the pending bytes into keys in the BIOS ring; bytes
+// that do not fit in the ring wait there, as a typist's keys wait for a full buffer.
+void DecodePending()
+{
+    while (!Pending.empty()) {
+        bool timedOut = KeysEnded || MsSincePending() >= EscapeTimeoutMs;
+        TermInput in = DecodeTermInput(reinterpret_cast<const uint8_t*>(Pending.data()), Pending.size(), timedOut);
+        if (in.What == TermInput::Incomplete) return;
+        if (in.What == TermInput::Break) {
+            Pending.clear();
+            BreakRequested();
+        }
+        if (in.What == TermInput::Keystroke && !KeyboardPush(in.Key.Character, in.Key.Scan)) return;
+        Pending.erase(0, in.Used);
+    }
+}
+
+void EnterRawMode()
+{
+    // Only the foreground job owns the terminal; a background one would be stopped for
+    // changing it.
+    if (!isatty(KeyFd) || tcgetpgrp(KeyFd) != getpgrp() || tcgetattr(KeyFd, &Saved) != 0) return;
+    struct termios raw = Saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(KeyFd, TCSANOW, &raw) != 0) return;
+    RawOn = 1;
+    KeysFromTerminal = true;
+}
+
+}  // namespace
+
+bool RingHasKey()
+{
+    const uint8_t* bda = BiosDataArea();
+    return bda[BdaKeyboardHead] != bda[BdaKeyboardTail] || bda[BdaKeyboardHead + 1] != bda[BdaKeyboardTail + 1];
+}
+
+void TerminalStart()
+{
+    if (isatty(1))
+        ScreenFd = 1;
+    else if (isatty(2))
+        ScreenFd = 2;
+    StdoutIsScreen = ScreenFd == 1;
+    const char* colorterm = std::getenv("COLORTERM");
+    TrueColour =
+        colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+    EnterRawMode();
+}
+
+void TerminalVideoModeChanged(uint8_t mode)
+{
+    if (mode == VideoModeText80x25) ShownValid = false;
+}
+
+void TerminalPump(bool wait)
+{
+    SignalsCheck();
+    Draw();
+    ReadAvailable();
+    DecodePending();
+    while (wait && !RingHasKey()) {
+        if (KeysEnded && Pending.empty()) {
+            // The input is over: every further wait for a key reads as Escape.
+            KeyboardPush(27, ScanEsc);
+            return;
+        }
+        struct pollfd p[2] = {{KeysEnded ? -1 : KeyFd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+        int timeout = -1;
+        if (!Pending.empty()) timeout = EscapeTimeoutMs - MsSincePending() > 0 ? EscapeTimeoutMs - MsSincePending() : 0;
+        poll(p, 2, timeout);
+        SignalsCheck();
+        if (SignalsTakeResize()) Draw();
+        ReadAvailable();
+        DecodePending();
+    }
+}
+
+bool TerminalPollKeys()
+{
+    if (!KeysFromTerminal) return false;
+    std::size_t before = Pending.size();
+    ReadAvailable();
+    bool came = Pending.size() != before;
+    DecodePending();
+    return came;
+}
+
+bool TerminalKeysPending() { return KeysFromTerminal && !Pending.empty(); }
+
+int TerminalWakeFd() { return KeysFromTerminal && !KeysEnded ? KeyFd : -1; }
+
+bool TerminalWriteStdout(const uint8_t* bytes, std::size_t n)
+{
+    if (StdoutIsScreen) {
+        // As DOS writes: through the BIOS teletype into text memory, which is drawn on the
+        // terminal. In graphics mode the text screen is not shown: the text goes out as it is.
+        if (CurrentVideoMode() != VideoModeText80x25) return WriteAll(1, Cp850ToUtf8(bytes, n));
+        for (std::size_t i = 0; i < n; ++i) BiosTeletype(bytes[i]);
+        return true;
+    }
+    // A file or a pipe gets UTF-8 lines ended by LF alone.
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (PendingCr) {
+            PendingCr = false;
+            if (bytes[i] != '\n') out += '\r';
+        }
+        if (bytes[i] == '\r') {
+            out += Cp850ToUtf8(bytes + from, i - from);
+            from = i + 1;
+            PendingCr = true;
+        }
+    }
+    out += Cp850ToUtf8(bytes + from, n - from);
+    return WriteAll(1, out);
+}
+
+void TerminalEnd()
+{
+    if (ScreenFd >= 0) {
+        std::string out;
+        if (CurrentVideoMode() == VideoModeText80x25) {
+            Draw();
+            // The shell goes on where the PC's cursor stands, in the terminal's own colours
+            // and cursor shape; below the screen's last row it goes on after a new line.
+            CursorLook c = PcCursor();
+            int row = c.Row, column = c.Column < ShownCols ? c.Column : ShownCols - 1;
+            out = "\x1b[0m\x1b[0 q";
+            if (row < ShownRows)
+                out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+            else
+                out += "\x1b[" + std::to_string(ShownRows) + ";1H\r\n";
+            out += "\x1b[?25h";
+        } else {
+            out = "\x1b[0m\x1b[0 q\x1b[?25h";
+        }
+        WriteAll(ScreenFd, out);
+    } else if (CurrentVideoMode() == VideoModeText80x25) {
+        WriteAll(2, ScreenDump(TextMemory()));
+    }
+    if (PendingCr) WriteAll(1, "\r");
+    PendingCr = false;
+    if (RawOn) tcsetattr(KeyFd, TCSADRAIN, &Saved);
+    RawOn = 0;
+}
+
+void TerminalEmergencyRestore()
+{
+    if (RawOn) tcsetattr(KeyFd, TCSANOW, &Saved);
+    if (ScreenFd >= 0) {
+        static const char reset[] = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
+        ssize_t ignored = write(ScreenFd, reset, sizeof reset - 1);
+        (void)ignored;
+    }
+}

@@ -1,0 +1,441 @@
+// Graphics mode as an SDL window: the picture through the DAC, the pointer as the mouse, the
+// window's keys as the keyboard. Drawn straight into the window surface, without a renderer.
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/Bios.h"
+#include "platform/PcModel.h"
+#include "platform/host/Host.h"
+#include "platform/host/PcKeys.h"
+#include "platform/host/TermKeys.h"
+#include "platform/host/WindowScale.h"
+
+namespace {
+
+constexpr int DefaultWidth = 960;  // 320x200 at 4:3, three window pixels per picture column
+constexpr int DefaultHeight = 720;
+constexpr int IdlePollsBeforeWait = 2;  // a whole pass of the main loop without news
+
+bool VideoUp;
+uint32_t WakeEvent;
+bool WakeStarted;
+SDL_Window* Win;
+SDL_Surface* Shadow;  // for window surfaces that are not 32-bit
+
+uint8_t Shown[PictureColumns * PictureLines];  // the frame on screen
+bool ShownValid;
+bool NeedFull;  // exposed or resized: the whole window, bars included
+uint32_t Colours[256];
+uint32_t ColoursDac;
+uint32_t ColoursFormat;
+bool ColoursValid;
+ScaleMaps Maps;
+
+Letterbox PointerBox;  // the picture's place for pointer positions
+uint16_t Buttons;
+bool PointerHidden;
+int IdlePolls;
+
+void Push(uint8_t character, uint8_t scan) { KeyboardPush(character, scan); }
+
+void PointerAt(int wx, int wy)
+{
+    int px, py;
+    PictureFromWindow(PointerBox, wx, wy, px, py);
+    MouseDriverPointerAt(px - LensHalf, py - LensHalf);
+    bool inside = InsidePicture(PointerBox, wx, wy);
+    if (inside != PointerHidden) {
+        SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);  // over the picture the lens is the pointer
+        PointerHidden = inside;
+    }
+}
+
+void UpdatePointerBox()
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(Win, &w, &h);
+    PointerBox = LetterboxFor(w, h);
+}
+
+uint16_t ButtonBit(uint8_t button)
+{
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// The scan code of a key that types no character, or 0.
+uint8_t ScanOfKey(SDL_Keycode key, uint16_t mod)
+{
+    switch (key) {
+        case SDLK_UP:
+            return ScanUp;
+        case SDLK_DOWN:
+            return ScanDown;
+        case SDLK_LEFT:
+            return ScanLeft;
+        case SDLK_RIGHT:
+            return ScanRight;
+        case SDLK_HOME:
+            return ScanHome;
+        case SDLK_END:
+            return ScanEnd;
+        case SDLK_PAGEUP:
+            return ScanPgUp;
+        case SDLK_PAGEDOWN:
+            return ScanPgDn;
+        case SDLK_INSERT:
+            return ScanIns;
+        case SDLK_DELETE:
+            return ScanDel;
+        default:
+            break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F10) return static_cast<uint8_t>(ScanF1 + (key - SDLK_F1));
+    if (mod & KMOD_NUM) return 0;  // the keypad types digits
+    switch (key) {
+        case SDLK_KP_8:
+            return ScanUp;
+        case SDLK_KP_2:
+            return ScanDown;
+        case SDLK_KP_4:
+            return ScanLeft;
+        case SDLK_KP_6:
+            return ScanRight;
+        case SDLK_KP_7:
+            return ScanHome;
+        case SDLK_KP_1:
+            return ScanEnd;
+        case SDLK_KP_9:
+            return ScanPgUp;
+        case SDLK_KP_3:
+            return ScanPgDn;
+        case SDLK_KP_0:
+            return ScanIns;
+        case SDLK_KP_PERIOD:
+            return ScanDel;
+        default:
+            return 0;
+    }
+}
+
+void KeyDown(const SDL_Keysym& k)
+{
+    switch (k.sym) {
+        case SDLK_ESCAPE:
+            Push(27, ScanEsc);
+            return;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            Push(13, ScanEnter);
+            return;
+        case SDLK_BACKSPACE:
+            Push(8, ScanBackspace);
+            return;
+        case SDLK_TAB:
+            Push((k.mod & KMOD_SHIFT) ? 0 : 9, ScanTab);
+            return;
+        default:
+            break;
+    }
+    if (uint8_t scan = ScanOfKey(k.sym, k.mod)) Push(0, scan);
+}
+
+// Typed text, character by character, in code page 850; what it has no code for is dropped.
+void TextInput(const char* text)
+{
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(text);
+    std::size_t n = std::strlen(text);
+    while (n > 0) {
+        TermInput in = DecodeTermInput(b, n, true);
+        if (in.What == TermInput::Keystroke && in.Key.Character >= 0x20) Push(in.Key.Character, 0);
+        std::size_t used = in.Used > 0 ? in.Used : 1;
+        b += used;
+        n -= used;
+    }
+}
+
+void Handle(const SDL_Event& e)
+{
+    switch (e.type) {
+        case SDL_QUIT:
+            Push(27, ScanEsc);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    Push(27, ScanEsc);
+                    break;  // closing the window is Escape
+                case SDL_WINDOWEVENT_EXPOSED:
+                    NeedFull = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdatePointerBox();
+                    NeedFull = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            PointerAt(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            PointerAt(e.button.x, e.button.y);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                Buttons |= ButtonBit(e.button.button);
+            else
+                Buttons &= static_cast<uint16_t>(~ButtonBit(e.button.button));
+            MouseDriverButtons(Buttons);
+            break;
+        case SDL_KEYDOWN:
+            KeyDown(e.key.keysym);
+            break;
+        case SDL_TEXTINPUT:
+            TextInput(e.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+bool HandlePending()
+{
+    bool any = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        Handle(e);
+        any = true;
+    }
+    return any;
+}
+
+void BuildColours(const SDL_PixelFormat* format)
+{
+    const DacState& dac = Dac();
+    for (int i = 0; i < 256; ++i) {
+        // The pixel mask selects the DAC entry before the colour is looked up.
+        const uint8_t* rgb = dac.Palette[i & dac.PixelMask];
+        Colours[i] = SDL_MapRGB(format, WidenDac(rgb[0]), WidenDac(rgb[1]), WidenDac(rgb[2]));
+    }
+    ColoursDac = DacChangeCount();
+    ColoursFormat = format->format;
+    ColoursValid = true;
+}
+
+// Shows graphics memory if it or the palette changed since the last frame, or the window
+// needs redrawing.
+void Present()
+{
+    if (Win == nullptr) return;
+    bool frameChanged = !ShownValid || std::memcmp(GraphicsMemory(), Shown, sizeof Shown) != 0;
+    bool dacChanged = !ColoursValid || DacChangeCount() != ColoursDac;
+    if (!frameChanged && !dacChanged && !NeedFull) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(Win);
+    if (surface == nullptr) return;
+    SDL_Surface* target = surface;
+    if (surface->format->BytesPerPixel != 4) {
+        if (Shadow == nullptr || Shadow->w != surface->w || Shadow->h != surface->h) {
+            SDL_FreeSurface(Shadow);
+            Shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+            if (Shadow == nullptr) return;
+        }
+        target = Shadow;
+    }
+    if (dacChanged || ColoursFormat != target->format->format) BuildColours(target->format);
+    bool resized = Maps.WindowW != target->w || Maps.WindowH != target->h;
+    if (resized) BuildScaleMaps(Maps, target->w, target->h);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    DrawScaled(GraphicsMemory(), Colours, Maps, static_cast<uint8_t*>(target->pixels), target->pitch,
+               SDL_MapRGB(target->format, 0, 0, 0), NeedFull || resized);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (target != surface) SDL_BlitSurface(Shadow, nullptr, surface, nullptr);
+    SDL_UpdateWindowSurface(Win);
+    std::memcpy(Shown, GraphicsMemory(), sizeof Shown);
+    ShownValid = true;
+    NeedFull = false;
+}
+
+// Sleeps until the window, the terminal or a signal has something.
+void WaitForNews()
+{
+    WakeArm();
+    SDL_Event e;
+    if (SDL_WaitEvent(&e)) Handle(e);
+    HandlePending();
+    TerminalPollKeys();
+    SignalsCheck();
+    Present();
+}
+
+void OpenWindow()
+{
+    Win = SDL_CreateWindow("pcxlens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth, DefaultHeight,
+                           SDL_WINDOW_RESIZABLE);
+    if (Win == nullptr) {
+        HostNoteForEnd(std::string("pcxlens : fenêtre impossible (") + SDL_GetError() + ")");
+        return;
+    }
+    // Below this size some picture pixels would have no window pixel to point at.
+    SDL_SetWindowMinimumSize(Win, PictureColumns, PictureColumns * 3 / 4);
+    UpdatePointerBox();
+    ShownValid = false;
+    NeedFull = true;
+    Buttons = 0;
+    PointerHidden = false;
+    IdlePolls = 0;
+    if (!WakeStarted) {
+        WakeStart(WakeEvent, TerminalWakeFd(), SignalWakeFd());
+        WakeStarted = true;
+    }
+}
+
+void CloseWindow()
+{
+    if (Win == nullptr) return;
+    SDL_DestroyWindow(Win);
+    Win = nullptr;
+    SDL_FreeSurface(Shadow);
+    Shadow = nullptr;
+    Maps = ScaleMaps{};
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+// A VBE 2.0 BIOS with the usual VESA modes and a 320x200 256-colour one among them.
+void AnswerAsVbe2()
+{
+    VbeAnswers& v = Vbe();
+    v.Present = true;
+    VbeSetVersion(2, 0);
+    struct Mode {
+        uint16_t Number, W, H;
+        uint8_t Bits;
+    };
+    static const Mode modes[] = {{0x100, 640, 400, 8},  {0x101, 640, 480, 8},  {0x103, 800, 600, 8},
+                                 {0x105, 1024, 768, 8}, {0x153, 320, 200, 8},  {0x10D, 320, 200, 15},
+                                 {0x10E, 320, 200, 16}, {0x10F, 320, 200, 24}, {0x110, 640, 480, 15},
+                                 {0x111, 640, 480, 16}, {0x112, 640, 480, 24}, {0x114, 800, 600, 16}};
+    v.ModeList.clear();
+    for (const Mode& m : modes) {
+        v.ModeList.push_back(m.Number);
+        v.Modes[m.Number] = VbeModeEntry(m.W, m.H, m.Bits);
+    }
+    v.CurrentMode = 0x0003;
+}
+
+// A Wayland compositor's socket is found through XDG_RUNTIME_DIR, or named by a full path.
+bool WaylandReachable()
+{
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    return SDL_getenv("XDG_RUNTIME_DIR") != nullptr || (display != nullptr && display[0] == '/');
+}
+
+// SDL falls back on drivers that draw where nobody sees; only a real display counts, unless
+// the user names the driver.
+bool InitVideo(std::string& reason)
+{
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        reason = SDL_GetError();
+        return false;
+    }
+    if (SDL_Init(0) != 0) {
+        reason = SDL_GetError();
+        return false;
+    }
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!std::strcmp(name, "offscreen") || !std::strcmp(name, "dummy") || !std::strcmp(name, "evdev")) continue;
+        if (!std::strcmp(name, "wayland") && !WaylandReachable()) continue;  // its probe would only complain
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (reason.empty()) reason = SDL_GetError();
+    }
+    if (reason.empty()) reason = SDL_GetError();
+    return false;
+}
+
+}  // namespace
+
+void WindowStart()
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    std::string reason;
+    if (!InitVideo(reason)) {
+        // Like a BIOS without VBE: the probe refuses to start, and this says why.
+        HostNoteForEnd("pcxlens : aucun affichage graphique (" + reason + ")");
+        SDL_Quit();
+        return;
+    }
+    VideoUp = true;
+    WakeEvent = SDL_RegisterEvents(1);
+    AnswerAsVbe2();
+}
+
+void WindowVideoModeChanged(uint8_t mode)
+{
+    if (mode == VideoMode320x200x256) {
+        if (!VideoUp) return;
+        if (Win == nullptr)
+            OpenWindow();
+        else
+            ShownValid = false;
+    } else {
+        CloseWindow();
+    }
+}
+
+bool WindowShown() { return Win != nullptr; }
+
+void WindowPump(bool wait)
+{
+    SignalsCheck();
+    bool news = HandlePending();
+    news = TerminalPollKeys() || news;
+    Present();
+    if (wait) {
+        while (!RingHasKey()) WaitForNews();
+        IdlePolls = 0;
+        return;
+    }
+    // The system only acts on input: once it has had a pass with nothing new, the frame is
+    // up and no key waits, nothing will change until the next event.
+    if (news) {
+        IdlePolls = 0;
+    } else if (++IdlePolls >= IdlePollsBeforeWait && !RingHasKey() && !TerminalKeysPending()) {
+        WaitForNews();
+        IdlePolls = 0;
+    }
+}
+
+void WindowSetPointer(int x, int y)
+{
+    if (Win == nullptr || !(SDL_GetWindowFlags(Win) & SDL_WINDOW_INPUT_FOCUS)) return;
+    int wx, wy;
+    WindowFromPicture(PointerBox, x + LensHalf, y + LensHalf, wx, wy);
+    SDL_WarpMouseInWindow(Win, wx, wy);
+}
+
+// The window system's pointer is the mouse: there is one wherever SDL shows a window.
+bool WindowPointerPresent() { return VideoUp; }
+
+void WindowEnd()
+{
+    if (WakeStarted) WakeStop();
+    WakeStarted = false;
+    CloseWindow();
+    if (VideoUp) SDL_Quit();
+    VideoUp = false;
+}

@@ -1,0 +1,120 @@
+// The file layer on real directories: DOS codes of host errors and names found regardless of
+// case, as the PC's file system finds them.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/Dos.h"
+#include "platform/PcModel.h"
+#include "platform/testing/TestPlatform.h"
+
+namespace {
+
+TEST(DosErrors, HostErrorsMapOntoDosCodes)
+{
+    const std::pair<int, int> cases[] = {
+        {0, 0},      {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},   {EMFILE, 4},
+        {ENFILE, 4}, {EACCES, 5},  {EPERM, 5},   {EISDIR, 5},       {EROFS, 5},   {EBADF, 6},
+        {ENOMEM, 8}, {ENXIO, 152}, {EIO, 161},   {EINVAL, 162},     {EFBIG, 162},
+    };
+    for (auto [err, code] : cases) EXPECT_EQ(DosErrorFromErrno(err), code) << err;
+}
+
+class DosFiles : public ::testing::Test {
+protected:
+    std::string Dir;
+
+    void SetUp() override
+    {
+        TestReset();
+        char pattern[] = "/tmp/pcxlens-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        Dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + Dir + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    void Make(const std::string& name, const std::string& content)
+    {
+        std::ofstream(Dir + "/" + name, std::ios::binary) << content;
+    }
+    // Opens a code page 850 name and gives the pending code, and the first bytes on success.
+    int Open(const std::string& cp850, std::string* content = nullptr)
+    {
+        FileVar f{};
+        ShortString name{};
+        std::string full = Dir + "/" + cp850;  // the directory's bytes are ASCII
+        name.Len = static_cast<uint8_t>(full.size());
+        for (std::size_t i = 0; i < full.size(); ++i) name.Ch[i] = static_cast<uint8_t>(full[i]);
+        FileAssign(f, name);
+        FileSetOpenMode(0);
+        FileOpenExisting(f);
+        int code = FileFetchError();
+        if (code == 0) {
+            if (content != nullptr) {
+                int32_t n = FileLength(f);
+                content->resize(static_cast<std::size_t>(n));
+                FileRead(f, reinterpret_cast<uint8_t*>(content->data()), static_cast<uint16_t>(n));
+            }
+            FileClose(f);
+        }
+        return code;
+    }
+};
+
+TEST_F(DosFiles, ANameIsTriedAsGivenThenWithoutRegardToCase)
+{
+    Make("PHOTO.PCX", "upper");
+    Make("photo2.pcx", "lower");
+    std::string content;
+    EXPECT_EQ(Open("PHOTO.PCX", &content), 0);
+    EXPECT_EQ(content, "upper");
+    EXPECT_EQ(Open("photo.pcx", &content), 0);
+    EXPECT_EQ(content, "upper");
+    EXPECT_EQ(Open("Photo2.PCX", &content), 0);
+    EXPECT_EQ(content, "lower");
+    EXPECT_EQ(Open("photo3.pcx"), 2);
+}
+
+TEST_F(DosFiles, SeveralCaseMatchesOpenNoneUnlessOneIsExact)
+{
+    Make("a.pcx", "small");
+    Make("A.PCX", "big");
+    std::string content;
+    EXPECT_EQ(Open("a.Pcx"), 2);
+    EXPECT_EQ(Open("A.PCX", &content), 0);
+    EXPECT_EQ(content, "big");
+    EXPECT_EQ(Open("a.pcx", &content), 0);
+    EXPECT_EQ(content, "small");
+}
+
+TEST_F(DosFiles, AccentedNamesAreFoundThroughUtf8AndTheirCase)
+{
+    Make("\xc3\xa9t\xc3\xa9.pcx", "summer");  // été.pcx on the host
+    std::string content;
+    EXPECT_EQ(Open("\x82t\x82.pcx", &content), 0);  // été in code page 850
+    EXPECT_EQ(content, "summer");
+    EXPECT_EQ(Open("\x90T\x90.PCX", &content), 0);  // ÉTÉ.PCX
+    EXPECT_EQ(content, "summer");
+}
+
+TEST_F(DosFiles, DirectoriesBackslashesAndMissingPaths)
+{
+    ASSERT_EQ(mkdir((Dir + "/sub").c_str(), 0755), 0);
+    Make("sub/Pic.pcx", "inside");
+    std::string content;
+    EXPECT_EQ(Open("sub\\pic.pcx", &content), 0);  // "\" separates as on the PC
+    EXPECT_EQ(content, "inside");
+    EXPECT_EQ(Open("nowhere/pic.pcx"), 3);
+    EXPECT_EQ(Open("sub/Pic.pcx/x"), 3);  // a file used as a directory
+    EXPECT_EQ(Open("sub"), 5);            // a directory is no file to read
+}
+
+}  // namespace
