@@ -6,7 +6,8 @@ set -uo pipefail
 : "${PCX_SOURCE_DIR:?}" "${PCXLENS:?}"
 tool="$PCX_SOURCE_DIR/tools/pcxlens-convert"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=
+trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -107,8 +108,25 @@ for f in "$@"; do
 done
 exit $status
 VIEW
-timeout 240 xvfb-run -a -s '-screen 0 1280x1024x24' bash "$work/view.sh" \
-  "$work/wide.pcx" "$work/tall.pcx" "$work/anim.pcx" || fail "the converted pictures in the viewer"
+# An X server of its own: Xvfb picks a free display number and writes it once it is ready,
+# so runs side by side never take the same display.
+start_display() {  # screen size
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 150); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || return 1
+  DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY
+}
+if start_display 1280x1024x24; then
+  timeout 240 bash "$work/view.sh" "$work/wide.pcx" "$work/tall.pcx" "$work/anim.pcx" ||
+    fail "the converted pictures in the viewer"
+else
+  fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+fi
 
 # Failures: the message, status 1, and no file or temporary file left behind.
 leftovers() { find "$1" -name '.*.tmp' -o -name 'out.pcx'; }
