@@ -39,6 +39,38 @@ void OpenPicture(ShortString& name, const ShortString& action)
 // Kept to 8 bits, as an 8-bit product: 8 bits in 33 planes passes as well.
 uint8_t Depth() { return static_cast<uint8_t>(Header.BitsPerPixel * Header.NPlanes); }
 
+// GCC keeps the reader's place in a register through this loop, instead of reloading it
+// from memory for every byte, only with partial redundancy elimination, which it turns on
+// from -O3; clang does so at -O2 already.
+#if defined(__GNUC__) && !defined(__clang__)
+#define DECODE_LOOP [[gnu::optimize("tree-partial-pre")]]
+#else
+#define DECODE_LOOP
+#endif
+
+// Each row is decoded on its own into WorkBuffer, line bytes or a little more, and its first
+// width bytes are kept: the end of a run past the row's length is lost.
+DECODE_LOOP void DecodeRows(uint8_t* dest, uint32_t width, uint32_t height, uint32_t line)
+{
+    uint8_t* out = dest;
+    for (uint32_t row = 0; row < height; ++row) {
+        uint32_t pos = 0;
+        do {
+            const uint8_t c = NextByte();
+            if (c >= RunCode) {
+                const uint32_t count = c - RunCode;
+                const uint8_t value = NextByte();
+                std::memset(WorkBuffer + pos, value, count);
+                pos += count;
+            } else {
+                WorkBuffer[pos++] = c;
+            }
+        } while (pos < line);
+        std::memcpy(out, WorkBuffer, width);
+        out += width;
+    }
+}
+
 }  // namespace
 
 void ReadPcxSize(const ShortString& name, uint16_t& width, uint16_t& height, uint8_t& bits)
@@ -82,24 +114,7 @@ void LoadPcx(uint8_t* dest, uint32_t destSize, const ShortString& name)
     if (uint64_t{width} * height > destSize) Fatal(action, sizeMessage);
 
     OpenReadBuffer(FileLength(SourceFile) - PaletteBytes);
-    uint8_t* out = dest;
-    for (uint32_t row = 0; row < height; ++row) {
-        // Every row starts afresh: the end of a run past the row's length is lost.
-        uint32_t pos = 0;
-        do {
-            const uint8_t c = NextByte();
-            if (c >= RunCode) {
-                const uint32_t count = c - RunCode;
-                const uint8_t value = NextByte();
-                for (uint32_t i = 0; i < count; ++i) WorkBuffer[pos + i] = value;
-                pos += count;
-            } else {
-                WorkBuffer[pos++] = c;
-            }
-        } while (pos < line);
-        std::memcpy(out, WorkBuffer, width);
-        out += width;
-    }
+    DecodeRows(dest, width, height, line);
 
     // The palette is what follows the reader's last piece, which ends where the data end
     // when they run up to the palette's marker byte.

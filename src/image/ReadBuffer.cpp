@@ -9,14 +9,36 @@ ModuleState uint8_t WorkBuffer[WorkBufferSize];
 
 ModuleState uint8_t* ReadBuf;
 ModuleState int32_t ReadBufSize;
-ModuleState uint16_t ReadBufPos;
-ModuleState uint16_t ReadBufFilled;
 ModuleState int32_t ReadLimit;
 ModuleState bool ReadAtEnd;
+ModuleState const uint8_t* ReadNext;
+ModuleState const uint8_t* ReadStop;
 
 namespace {
+
 constexpr int32_t LeastBuffer = 256;
 constexpr int32_t LargestRead = 65535;  // one platform read moves at most 64 KB less a byte
+constexpr uint8_t EndByte[1] = {0};
+
+void Fill()
+{
+    const int32_t p = FilePosition(SourceFile);
+    int32_t count = ReadBufSize;
+    // In 64 bits: a position near the 32-bit end plus the capacity must not wrap.
+    if (int64_t{p} + ReadBufSize > ReadLimit) count = ReadLimit - p;
+    // A fill of nothing is the end, also for a buffer of no bytes (an empty file): there is
+    // no byte to hand out, and the empty block must never be read.
+    if (count <= 0) {
+        ReadAtEnd = true;
+        ReadNext = EndByte;
+        ReadStop = EndByte + 1;
+        return;
+    }
+    FileRead(SourceFile, ReadBuf, static_cast<uint16_t>(count));
+    ReadNext = ReadBuf;
+    ReadStop = ReadBuf + count;
+}
+
 }  // namespace
 
 void OpenReadBuffer(int32_t limit)
@@ -34,24 +56,14 @@ void OpenReadBuffer(int32_t limit)
     ReadBuf = HeapAllocate(static_cast<uint16_t>(ReadBufSize));
     ReadLimit = limit >= 0 ? limit : FileLength(SourceFile);
     ReadAtEnd = false;
-    FillReadBuffer();
+    Fill();
 }
 
-void FillReadBuffer()
+const uint8_t* NextPiece()
 {
-    const int32_t p = FilePosition(SourceFile);
-    int32_t count = ReadBufSize;
-    // In 64 bits: a position near the 32-bit end plus the capacity must not wrap.
-    if (int64_t{p} + ReadBufSize > ReadLimit) count = ReadLimit - p;
-    // A fill of nothing is the end, also for a buffer of no bytes (an empty file): there is
-    // no byte to hand out, and the empty block must never be read.
-    if (count <= 0) {
-        ReadAtEnd = true;
-        return;
-    }
-    FileRead(SourceFile, ReadBuf, static_cast<uint16_t>(count));
-    ReadBufPos = 0;
-    ReadBufFilled = static_cast<uint16_t>(count);
+    if (ReadAtEnd) return EndByte;
+    Fill();
+    return ReadNext;
 }
 
 void CloseReadBuffer()
@@ -61,4 +73,6 @@ void CloseReadBuffer()
     ReadBufSize = 0;
     // A stray call after the release hands out 0 instead of touching the freed block.
     ReadAtEnd = true;
+    ReadNext = EndByte;
+    ReadStop = EndByte + 1;
 }

@@ -18,24 +18,31 @@ void OpenReadBuffer(int32_t limit);
 // Releases the buffer; SourceFile stays open.
 void CloseReadBuffer();
 
-// The reader's state, here so that NextByte's common step costs no call.
+// The reader's state, here so that NextByte's common step is a load and a compare.
 extern uint8_t* ReadBuf;
-extern int32_t ReadBufSize;     // capacity, 0 to 65535
-extern uint16_t ReadBufPos;     // next byte to hand out
-extern uint16_t ReadBufFilled;  // bytes the current fill brought
-extern int32_t ReadLimit;       // file position where reading stops
+extern int32_t ReadBufSize;  // capacity, 0 to 65535
+extern int32_t ReadLimit;    // file position where reading stops
 extern bool ReadAtEnd;
+// The next byte to hand out and the end of the current piece. At the end they frame a single
+// zero byte, which NextPiece hands out again and again.
+extern const uint8_t* ReadNext;
+extern const uint8_t* ReadStop;
 
-// Reads the next piece, or sets ReadAtEnd when nothing is left before ReadLimit.
-void FillReadBuffer();
+// Called as soon as the last byte of a piece has been handed out: reads the next piece, or
+// finds nothing left before ReadLimit and sets ReadAtEnd. Gives the place of the next byte.
+const uint8_t* NextPiece();
 
-// The next byte before the limit, 0 once there is none. The next piece is read as soon as
-// the last byte of this one is handed out, so that after the last byte the file stands at
-// the limit.
+// The next byte before the limit, 0 once there is none; only between OpenReadBuffer and
+// CloseReadBuffer. The next piece is read before the last byte of this one is returned, so
+// that after the last byte the file stands at the limit. The place of the next byte comes
+// back from NextPiece rather than through memory, so that a decoding loop keeps it in a
+// register.
 inline uint8_t NextByte()
 {
-    if (ReadAtEnd) return 0;
-    const uint8_t b = ReadBuf[ReadBufPos++];
-    if (ReadBufPos == ReadBufFilled) FillReadBuffer();
+    const uint8_t* next = ReadNext;
+    const uint8_t b = *next++;
+    if (next == ReadStop) [[unlikely]]
+        next = NextPiece();
+    ReadNext = next;
     return b;
 }

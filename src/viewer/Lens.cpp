@@ -34,15 +34,22 @@ void BuildLensTable()
 void DrawLens()
 {
     CopyScreen(SourceImage, ScreenBuffer);
+    // Held locally: the byte stores below could otherwise alias the global pointer and make
+    // it be read again for every pixel.
+    const uint8_t* image = SourceImage;
     const LensOffset* entry = LensTable;
     for (int y = 0; y < LensSize; ++y) {
         int row = (MouseY + y) * PictureWidth + MouseX;
         uint8_t* out = ScreenBuffer + row;
         for (int x = 0; x < LensSize; ++x, ++entry) {
             // The linear source index continues across row ends, as the PC's did. A sample
-            // that falls outside the picture leaves the pixel as the copy above drew it.
-            uint32_t source = static_cast<uint32_t>(row + x + entry->Oy * PictureWidth + entry->Ox);
-            if (source < static_cast<uint32_t>(PictureBytes)) out[x] = SourceImage[source];
+            // that falls outside the picture leaves the pixel as the copy above drew it, by
+            // taking the pixel's own byte again. Choosing an index rather than skipping the
+            // store keeps the loop free of a branch, which near the rim, where samples fall
+            // in and out of the picture, would often be mispredicted.
+            uint32_t self = static_cast<uint32_t>(row + x);
+            uint32_t source = self + static_cast<uint32_t>(entry->Oy * PictureWidth + entry->Ox);
+            out[x] = image[source < static_cast<uint32_t>(PictureBytes) ? source : self];
         }
     }
     PresentTarget();

@@ -47,6 +47,7 @@ TEST_F(ReadBufferTest, SmallBufferReadsEagerlyInPiecesUpToTheLimit)
     EXPECT_EQ(FilePosition(SourceFile), 700);
     CloseReadBuffer();
     EXPECT_EQ(HeapFreeBytes(), 256);
+    EXPECT_EQ(NextByte(), 0) << "a stray call after the release touches no freed block";
     EXPECT_NE(SourceFile.Handle, 0) << "closing the reader leaves the file open";
 }
 

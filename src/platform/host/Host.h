@@ -32,6 +32,9 @@ void WindowStart();
 void WindowVideoModeChanged(uint8_t mode);
 bool WindowShown();
 void WindowPump(bool wait);
+// Shows graphics memory if it or the palette changed since the last frame, or the window
+// needs drawing again (exposed, resized).
+void WindowPresent();
 void WindowSetPointer(int x, int y);
 bool WindowPointerPresent();
 void WindowEnd();

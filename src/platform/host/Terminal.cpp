@@ -31,6 +31,7 @@ bool KeysFromTerminal;  // standard input is the terminal, in raw mode
 bool KeysEnded;         // end of input, or no input at all
 struct termios Saved;
 volatile sig_atomic_t RawOn;
+volatile sig_atomic_t ScreenDirty;  // colours or cursor changed on the terminal
 
 std::string Pending;  // bytes of a keystroke not yet complete
 Clock::time_point PendingSince;
@@ -102,7 +103,9 @@ void Draw()
     std::memcpy(Shown, TextMemory(), ScreenBytes);
     ShownCursor = cursor;
     CursorShown = true;
-    if (!out.empty()) WriteAll(ScreenFd, out);
+    if (out.empty()) return;
+    ScreenDirty = 1;
+    WriteAll(ScreenFd, out);
 }
 
 void ReadAvailable()
@@ -140,14 +143,15 @@ int MsSincePending()
 // that do not fit in the ring wait there, as a typist's keys wait for a full buffer.
 void DecodePending()
 {
+    // Ctrl+C breaks at once, also behind keys that wait for room in the ring.
+    if (Pending.find('\x03') != std::string::npos) {
+        Pending.clear();
+        BreakRequested();
+    }
     while (!Pending.empty()) {
         bool timedOut = KeysEnded || MsSincePending() >= EscapeTimeoutMs;
         TermInput in = DecodeTermInput(reinterpret_cast<const uint8_t*>(Pending.data()), Pending.size(), timedOut);
         if (in.What == TermInput::Incomplete) return;
-        if (in.What == TermInput::Break) {
-            Pending.clear();
-            BreakRequested();
-        }
         if (in.What == TermInput::Keystroke && !KeyboardPush(in.Key.Character, in.Key.Scan)) return;
         Pending.erase(0, in.Used);
     }
@@ -183,6 +187,9 @@ void TerminalStart()
     else if (isatty(2))
         ScreenFd = 2;
     StdoutIsScreen = ScreenFd == 1;
+    // A library that exits on its own (Xlib when the display goes away) must not leave the
+    // terminal raw.
+    std::atexit(TerminalEmergencyRestore);
     const char* colorterm = std::getenv("COLORTERM");
     TrueColour =
         colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
@@ -283,6 +290,7 @@ void TerminalEnd()
     }
     if (PendingCr) WriteAll(1, "\r");
     PendingCr = false;
+    ScreenDirty = 0;
     if (RawOn) tcsetattr(KeyFd, TCSADRAIN, &Saved);
     RawOn = 0;
 }
@@ -290,7 +298,9 @@ void TerminalEnd()
 void TerminalEmergencyRestore()
 {
     if (RawOn) tcsetattr(KeyFd, TCSANOW, &Saved);
-    if (ScreenFd >= 0) {
+    RawOn = 0;
+    if (ScreenDirty) {
+        ScreenDirty = 0;
         static const char reset[] = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
         ssize_t ignored = write(ScreenFd, reset, sizeof reset - 1);
         (void)ignored;

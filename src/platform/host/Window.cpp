@@ -172,9 +172,9 @@ void Handle(const SDL_Event& e)
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
+                case SDL_WINDOWEVENT_CLOSE:  // closing the window is Escape
                     Push(27, ScanEsc);
-                    break;  // closing the window is Escape
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     NeedFull = true;
                     break;
@@ -233,39 +233,6 @@ void BuildColours(const SDL_PixelFormat* format)
     ColoursValid = true;
 }
 
-// Shows graphics memory if it or the palette changed since the last frame, or the window
-// needs redrawing.
-void Present()
-{
-    if (Win == nullptr) return;
-    bool frameChanged = !ShownValid || std::memcmp(GraphicsMemory(), Shown, sizeof Shown) != 0;
-    bool dacChanged = !ColoursValid || DacChangeCount() != ColoursDac;
-    if (!frameChanged && !dacChanged && !NeedFull) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(Win);
-    if (surface == nullptr) return;
-    SDL_Surface* target = surface;
-    if (surface->format->BytesPerPixel != 4) {
-        if (Shadow == nullptr || Shadow->w != surface->w || Shadow->h != surface->h) {
-            SDL_FreeSurface(Shadow);
-            Shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
-            if (Shadow == nullptr) return;
-        }
-        target = Shadow;
-    }
-    if (dacChanged || ColoursFormat != target->format->format) BuildColours(target->format);
-    bool resized = Maps.WindowW != target->w || Maps.WindowH != target->h;
-    if (resized) BuildScaleMaps(Maps, target->w, target->h);
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    DrawScaled(GraphicsMemory(), Colours, Maps, static_cast<uint8_t*>(target->pixels), target->pitch,
-               SDL_MapRGB(target->format, 0, 0, 0), NeedFull || resized);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (target != surface) SDL_BlitSurface(Shadow, nullptr, surface, nullptr);
-    SDL_UpdateWindowSurface(Win);
-    std::memcpy(Shown, GraphicsMemory(), sizeof Shown);
-    ShownValid = true;
-    NeedFull = false;
-}
-
 // Sleeps until the window, the terminal or a signal has something.
 void WaitForNews()
 {
@@ -275,7 +242,7 @@ void WaitForNews()
     HandlePending();
     TerminalPollKeys();
     SignalsCheck();
-    Present();
+    WindowPresent();
 }
 
 void OpenWindow()
@@ -367,6 +334,37 @@ bool InitVideo(std::string& reason)
 
 }  // namespace
 
+void WindowPresent()
+{
+    if (Win == nullptr) return;
+    bool frameChanged = !ShownValid || std::memcmp(GraphicsMemory(), Shown, sizeof Shown) != 0;
+    bool dacChanged = !ColoursValid || DacChangeCount() != ColoursDac;
+    if (!frameChanged && !dacChanged && !NeedFull) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(Win);
+    if (surface == nullptr) return;
+    SDL_Surface* target = surface;
+    if (surface->format->BytesPerPixel != 4) {
+        if (Shadow == nullptr || Shadow->w != surface->w || Shadow->h != surface->h) {
+            SDL_FreeSurface(Shadow);
+            Shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+            if (Shadow == nullptr) return;
+        }
+        target = Shadow;
+    }
+    if (dacChanged || ColoursFormat != target->format->format) BuildColours(target->format);
+    bool resized = Maps.WindowW != target->w || Maps.WindowH != target->h;
+    if (resized) BuildScaleMaps(Maps, target->w, target->h);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    DrawScaled(GraphicsMemory(), Colours, Maps, static_cast<uint8_t*>(target->pixels), target->pitch,
+               SDL_MapRGB(target->format, 0, 0, 0), NeedFull || resized);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (target != surface) SDL_BlitSurface(Shadow, nullptr, surface, nullptr);
+    SDL_UpdateWindowSurface(Win);
+    std::memcpy(Shown, GraphicsMemory(), sizeof Shown);
+    ShownValid = true;
+    NeedFull = false;
+}
+
 void WindowStart()
 {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -404,7 +402,7 @@ void WindowPump(bool wait)
     SignalsCheck();
     bool news = HandlePending();
     news = TerminalPollKeys() || news;
-    Present();
+    WindowPresent();
     if (wait) {
         while (!RingHasKey()) WaitForNews();
         IdlePolls = 0;

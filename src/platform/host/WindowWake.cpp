@@ -17,7 +17,7 @@ namespace {
 std::mutex Lock;
 std::condition_variable Armed;
 bool IsArmed, Stopping;
-std::thread Watcher;
+std::thread* Watcher;  // never destroyed: an exit from elsewhere must not trip over it
 int StopPipe[2] = {-1, -1};
 uint32_t Event;
 int KeyFd = -1, SignalFd = -1;
@@ -34,6 +34,9 @@ void Watch()
         int r = poll(p, 3, -1);
         if (r < 0) continue;
         if (p[0].revents) return;
+        // A terminal that hung up stays "ready" for ever: tell the main thread once, then
+        // stop watching it.
+        if (p[2].revents & (POLLHUP | POLLERR | POLLNVAL)) KeyFd = -1;
         {
             // One event per wait: the main thread reads what woke it before it waits again.
             std::lock_guard<std::mutex> hold(Lock);
@@ -57,7 +60,7 @@ void WakeStart(uint32_t eventType, int keyFd, int signalFd)
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    Watcher = std::thread(Watch);
+    Watcher = new std::thread(Watch);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -70,7 +73,7 @@ void WakeArm()
 
 void WakeStop()
 {
-    if (!Watcher.joinable()) return;
+    if (Watcher == nullptr || !Watcher->joinable()) return;
     {
         std::lock_guard<std::mutex> hold(Lock);
         Stopping = true;
@@ -78,5 +81,5 @@ void WakeStop()
     }
     ssize_t ignored = write(StopPipe[1], "", 1);
     (void)ignored;
-    Watcher.join();
+    Watcher->join();
 }

@@ -1,0 +1,253 @@
+// Runs a windowed program under the X server of DISPLAY and measures it from outside:
+//   launch CMD...            start to exit, Escape sent as soon as the window is mapped;
+//                            prints wall_ms and max_rss_kb
+//   idle SECONDS CMD...      CPU used while the window stays open without input
+//   motion SECONDS CMD...    CPU and presented frames while xdotool moves the pointer
+// Keystrokes and pointer moves go through xdotool. The frames are counted by the preloaded
+// counter named in PCXLENS_BENCH_FRAME_COUNTER.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "bench_process: %s\n", what);
+    std::exit(1);
+}
+
+struct Child {
+    pid_t Pid = -1;
+    int Stdin = -1;  // kept open: a closed input reads as Escape in text mode
+};
+
+Child Spawn(const std::vector<std::string>& cmd, const std::vector<std::string>& env)
+{
+    int in[2];
+    if (pipe(in) != 0) Fail("pipe");
+    Child c;
+    c.Pid = fork();
+    if (c.Pid < 0) Fail("fork");
+    if (c.Pid == 0) {
+        dup2(in[0], 0);
+        close(in[0]);
+        close(in[1]);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        for (const std::string& a : cmd) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    c.Stdin = in[1];
+    return c;
+}
+
+// Waits for a top-level window to be mapped; 0 when the child ended or time ran out first.
+Window WaitForMap(Display* d, pid_t pid, double timeoutMs)
+{
+    Clock::time_point start = Clock::now();
+    while (MsSince(start) < timeoutMs) {
+        while (XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == MapNotify) return e.xmap.window;
+        }
+        int status;
+        if (waitpid(pid, &status, WNOHANG | WNOWAIT) == pid) return 0;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 1);
+    }
+    return 0;
+}
+
+int Run(const std::vector<std::string>& cmd)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : cmd) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void SendEscape(Window w) { Run({"xdotool", "windowfocus", std::to_string(w), "key", "Escape"}); }
+
+// Waits for the child's end, sending Escape again every half second (a key that arrives
+// while the program flushes its keyboard is lost). Returns the number of extra keys sent.
+int WaitForEnd(const Child& c, Window w, rusage& usage, int& status)
+{
+    int resent = 0;
+    Clock::time_point sent = Clock::now();
+    for (;;) {
+        pid_t r = wait4(c.Pid, &status, WNOHANG, &usage);
+        if (r == c.Pid) break;
+        if (MsSince(sent) > 500) {
+            if (++resent > 10) {
+                kill(c.Pid, SIGKILL);
+                wait4(c.Pid, &status, 0, &usage);
+                break;
+            }
+            SendEscape(w);
+            sent = Clock::now();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    close(c.Stdin);
+    return resent;
+}
+
+// User plus system time of every thread of the process, in milliseconds.
+double CpuMs(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::size_t close = s.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(s.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The counter the preloaded library adds to on every presented frame.
+std::atomic<uint64_t>* MapCounter(std::string& path)
+{
+    char name[] = "/tmp/pcxlens-frames-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0 || ftruncate(fd, sizeof(uint64_t)) != 0) Fail("frame counter file");
+    void* p = mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (p == MAP_FAILED) Fail("frame counter map");
+    path = name;
+    return static_cast<std::atomic<uint64_t>*>(p);
+}
+
+std::vector<std::string> MoveScript(Display* d, Window w, double seconds)
+{
+    // A circle around the window's middle, a step every 4 ms: every step moves the lens.
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, w, &a);
+    double cx = a.width / 2.0, cy = a.height / 2.0, r = std::min(a.width, a.height) / 4.0;
+    std::vector<std::string> cmd = {"xdotool"};
+    int steps = static_cast<int>(seconds / 0.004);
+    for (int i = 0; i < steps; ++i) {
+        double t = i * 0.05;
+        cmd.insert(cmd.end(), {"mousemove", "--window", std::to_string(w),
+                               std::to_string(static_cast<int>(cx + 1.3 * r * std::cos(t))),
+                               std::to_string(static_cast<int>(cy + r * std::sin(t))), "sleep", "0.004"});
+    }
+    return cmd;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) Fail("usage: bench_process launch CMD... | idle SECONDS CMD... | motion SECONDS CMD...");
+    std::string mode = argv[1];
+    int first = mode == "launch" ? 2 : 3;
+    double seconds = mode == "launch" ? 0 : std::atof(argv[2]);
+    std::vector<std::string> cmd(argv + first, argv + argc);
+    if (cmd.empty()) Fail("no command");
+
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) Fail("cannot open the display");
+    // A window that goes while we look at it is no reason to stop.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XFlush(d);
+
+    std::vector<std::string> env;
+    std::atomic<uint64_t>* frames = nullptr;
+    std::string counterPath;
+    if (mode != "launch") {
+        frames = MapCounter(counterPath);
+        const char* lib = std::getenv("PCXLENS_BENCH_FRAME_COUNTER");
+        if (lib == nullptr) Fail("PCXLENS_BENCH_FRAME_COUNTER names no library");
+        env = {std::string("LD_PRELOAD=") + lib, "PCXLENS_BENCH_FRAMES=" + counterPath};
+    }
+
+    Clock::time_point start = Clock::now();
+    Child c = Spawn(cmd, env);
+    Window w = WaitForMap(d, c.Pid, 10000);
+    double mapMs = MsSince(start);
+    if (w == 0) {
+        kill(c.Pid, SIGKILL);
+        waitpid(c.Pid, nullptr, 0);
+        Fail("no window appeared");
+    }
+
+    if (mode == "launch") {
+        SendEscape(w);
+        rusage usage{};
+        int status = 0;
+        int resent = WaitForEnd(c, w, usage, status);
+        double wallMs = MsSince(start);
+        std::printf("wall_ms %.2f max_rss_kb %ld map_ms %.2f resent %d exit %d\n", wallMs, usage.ru_maxrss, mapMs,
+                    resent, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        return 0;
+    }
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // start-up settles
+    uint64_t frames0 = frames->load();
+    double cpu0 = CpuMs(c.Pid);
+    Clock::time_point t0 = Clock::now();
+    if (mode == "motion")
+        Run(MoveScript(d, w, seconds));
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    double cpu1 = CpuMs(c.Pid);
+    double elapsedMs = MsSince(t0);
+    uint64_t frames1 = frames->load();
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, w, &a);
+    SendEscape(w);
+    rusage usage{};
+    int status = 0;
+    WaitForEnd(c, w, usage, status);
+    unlink(counterPath.c_str());
+    std::printf("cpu_ms %.1f elapsed_ms %.1f frames %llu window_w %d window_h %d\n", cpu1 - cpu0, elapsedMs,
+                static_cast<unsigned long long>(frames1 - frames0), a.width, a.height);
+    return 0;
+}

@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Reads the results of one bench/run and prints its table: figure, baseline, ratio, goal."""
+import json
+import os
+import statistics
+import sys
+
+out = sys.argv[1]
+rows = []
+
+
+def path(name):
+    return os.path.join(out, name)
+
+
+def reason(step, default):
+    """Why a step gave no figure: the first line it left in its .err file, or the default."""
+    try:
+        with open(path(step + ".err")) as f:
+            text = f.read().strip().splitlines()
+            if text:
+                return text[-1]
+    except OSError:
+        pass
+    return default
+
+
+def fields(name):
+    """Lines of 'key value key value ...' as dictionaries of floats."""
+    result = []
+    try:
+        with open(path(name)) as f:
+            for line in f:
+                words = line.split()
+                if len(words) >= 2 and len(words) % 2 == 0 and not line.startswith("info"):
+                    try:
+                        result.append({words[i]: float(words[i + 1]) for i in range(0, len(words), 2)})
+                    except ValueError:
+                        pass
+    except OSError:
+        pass
+    return result
+
+
+def info(name):
+    try:
+        with open(path(name)) as f:
+            return [line.split(None, 1)[1].strip() for line in f if line.startswith("info ")]
+    except OSError:
+        return []
+
+
+def fmt_time(ns):
+    if ns >= 1e6:
+        return "%.2f ms" % (ns / 1e6)
+    if ns >= 1e3:
+        return "%.1f us" % (ns / 1e3)
+    return "%.0f ns" % ns
+
+
+def row(num, figure, value, baseline, base_value, ratio, goal, met):
+    rows.append((str(num), figure, value, baseline, base_value, ratio, goal, met))
+
+
+def na(num, figure, baseline, goal, why, base_value=""):
+    row(num, figure, "n/a (%s)" % why, baseline, base_value, "", goal, "n/a")
+
+
+def compare(num, figure, value, baseline, base_value, goal, limit, fmt, faster=False):
+    """Ratio figure/baseline against a ceiling, or baseline/figure against a floor (faster)."""
+    if faster:
+        ratio = base_value / value
+        met = ratio >= limit
+        text = "%.1fx faster" % ratio
+    else:
+        ratio = value / base_value
+        met = ratio <= limit if limit is not None else None
+        text = "%.2fx" % ratio
+    row(num, figure, fmt(value), baseline, fmt(base_value), text, goal,
+        "-" if met is None else ("yes" if met else "NO"))
+
+
+# Lines 1 to 3: Google Benchmark medians.
+bench = {}
+try:
+    with open(path("system.json")) as f:
+        for b in json.load(f)["benchmarks"]:
+            if b.get("aggregate_name") == "median":
+                scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+                bench[b["run_name"]] = b["real_time"] * scale
+except (OSError, ValueError, KeyError):
+    pass
+skips = {}
+try:
+    with open(path("system.log")) as f:
+        for line in f:
+            if line.startswith("skip "):
+                name, why = line[5:].split(":", 1)
+                skips[name.strip()] = why.strip()
+except OSError:
+    pass
+
+for place in ["zoom1/middle", "zoom1/corner", "zoom9/middle", "zoom9/corner"]:
+    fig, floor = bench.get("DrawLens/" + place), bench.get("LensFloor/" + place)
+    label = "DrawLens, " + place.replace("/", ", ")
+    if fig and floor:
+        compare(1, label, fig, "floor: 2 copies + 6400 steps", floor, "<= 1.15x", 1.15, fmt_time)
+    else:
+        na(1, label, "floor", "<= 1.15x", reason("system", "benchmark did not run"))
+
+fig, frame = bench.get("BuildLensTable"), bench.get("DrawLens/zoom9/middle")
+if fig and frame:
+    compare(2, "BuildLensTable, per call", fig, "one lens frame", frame, "reported", None, fmt_time)
+else:
+    na(2, "BuildLensTable, per call", "one lens frame", "reported", reason("system", "benchmark did not run"))
+
+labels = [l.strip() for l in open(path("pictures")).read().split()] if os.path.exists(path("pictures")) else []
+described = {"demo": "samples/demo.pcx", "stand-in": "stand-in for the sample", "noisy": "noisy (runs of one)",
+             "flat": "flat (one colour)"}
+for label in labels:
+    fig = bench.get("LoadPcx/" + label)
+    img, floor = bench.get("ImgLoad/" + label), bench.get("RleFloor/" + label)
+    name = "LoadPcx, " + described.get(label, label)
+    if fig and img and floor:
+        compare(3, name, fig, "SDL2_image IMG_Load", img, ">= 3x faster", 3.0, fmt_time, faster=True)
+        compare(3, name, fig, "floor: RLE loop in memory", floor, "<= 1.5x", 1.5, fmt_time)
+    else:
+        why = skips.get("LoadPcx/" + label, reason("system", "benchmark did not run"))
+        na(3, name, "SDL2_image IMG_Load", ">= 3x faster", why)
+        na(3, name, "floor: RLE loop in memory", "<= 1.5x", why)
+
+# Line 4: frame times of the three presentation programs, every batch of every round. The
+# goal is on wall time; CPU of all the process's threads is shown beside it, since a renderer
+# may spread a frame over several cores.
+def frame_median(name, key="frame_ns"):
+    values = [r[key] for r in fields(name) if key in r]
+    return statistics.median(values) if values else None
+
+
+def with_cpu(name, ns):
+    cpu = frame_median(name, "cpu_ns")
+    return fmt_time(ns) + (" (CPU %s)" % fmt_time(cpu) if cpu else "")
+
+
+host, default, floor = (frame_median("present_%s.txt" % p) for p in ("host", "default", "floor"))
+renderer = ", ".join(sorted(set(info("present_default.txt")))) or "default renderer"
+label4 = "Host presentation, 1280x800"
+if host and default:
+    ratio = default / host
+    cpu_h, cpu_d = frame_median("present_host.txt", "cpu_ns"), frame_median("present_default.txt", "cpu_ns")
+    cpu_text = " (CPU %.1fx)" % (cpu_d / cpu_h) if cpu_h and cpu_d else ""
+    row(4, label4, with_cpu("present_host.txt", host), "SDL default path (%s)" % renderer,
+        with_cpu("present_default.txt", default), "%.1fx faster%s" % (ratio, cpu_text), ">= 5x faster",
+        "yes" if ratio >= 5 else "NO")
+else:
+    na(4, label4, "SDL default path (%s)" % renderer, ">= 5x faster",
+       reason("present", "no frames"),
+       with_cpu("present_default.txt", default) if default else "")
+if host and floor:
+    ratio = host / floor
+    row(4, label4, with_cpu("present_host.txt", host), "floor: fused pass into the surface",
+        with_cpu("present_floor.txt", floor), "%.2fx" % ratio, "<= 1.2x", "yes" if ratio <= 1.2 else "NO")
+else:
+    na(4, label4, "floor: fused pass into the surface", "<= 1.2x",
+       reason("present", "no frames"),
+       with_cpu("present_floor.txt", floor) if floor else "")
+
+# Lines 5 and 6: interleaved launches of the viewer and the minimal program.
+viewer, minimal = fields("launch_viewer.txt"), fields("launch_minimal.txt")
+viewer = [r for r in viewer if r.get("resent", 0) == 0 and r.get("exit", 1) == 0]
+label5 = "Whole process: start, first frame, Escape, exit"
+if viewer and minimal:
+    vw = statistics.median(r["wall_ms"] for r in viewer)
+    mw = statistics.median(r["wall_ms"] for r in minimal)
+    compare(5, label5, vw, "minimal SDL2 program", mw, "<= 1.3x", 1.3, lambda v: "%.1f ms" % v)
+    vr = statistics.median(r["max_rss_kb"] for r in viewer)
+    mr = statistics.median(r["max_rss_kb"] for r in minimal)
+    ratio = vr / mr
+    met = ratio <= 1.2 and vr < 20 * 1024
+    row(6, "Peak memory (max RSS) of line 5", "%.1f MB" % (vr / 1024), "minimal SDL2 program", "%.1f MB" % (mr / 1024),
+        "%.2fx" % ratio, "<= 1.2x, < 20 MB", "yes" if met else "NO")
+else:
+    why = reason("launch", "no run of the viewer ended normally")
+    na(5, label5, "minimal SDL2 program", "<= 1.3x", why)
+    na(6, "Peak memory (max RSS) of line 5", "minimal SDL2 program", "<= 1.2x, < 20 MB", why)
+
+# Line 7: idle CPU.
+idle = fields("idle.txt")
+if idle:
+    r = idle[-1]
+    pct = 100.0 * r["cpu_ms"] / r["elapsed_ms"]
+    row(7, "CPU over %.0f s, window open, no input" % (r["elapsed_ms"] / 1000), "%.2f%% (%.0f ms, %d frames)" % (
+        pct, r["cpu_ms"], r["frames"]), "one core", "100%", "%.2f%%" % pct, "< 1%", "yes" if pct < 1 else "NO")
+else:
+    na(7, "CPU over 5 s, window open, no input", "one core", "< 1%", reason("idle", "did not run"))
+
+# Line 8: CPU per presented frame while the pointer moves, beside line 4's CPU per frame.
+motion = fields("motion.txt")
+label8 = "CPU per presented frame, pointer moving"
+cpu_host = frame_median("present_host.txt", "cpu_ns")
+if motion and motion[-1]["frames"] > 0:
+    r = motion[-1]
+    per = r["cpu_ms"] * 1e6 / r["frames"]
+    label8 += " (%dx%d window)" % (r.get("window_w", 0), r.get("window_h", 0))
+    text = "%s (%d frames in %.1f s)" % (fmt_time(per), r["frames"], r["elapsed_ms"] / 1000)
+    if cpu_host:
+        row(8, label8, text, "line 4: host CPU per frame, 1280x800", fmt_time(cpu_host), "%.2fx" % (per / cpu_host),
+            "reported", "-")
+    else:
+        row(8, label8, text, "line 4: host CPU per frame, 1280x800", "n/a", "", "reported", "-")
+else:
+    na(8, label8, "line 4: host CPU per frame, 1280x800", "reported", reason("motion", "no frames presented"))
+
+headers = ("#", "Figure", "Value", "Baseline", "Baseline value", "Ratio", "Goal", "Met")
+widths = [max(len(h), *(len(r[i]) for r in rows)) for i, h in enumerate(headers)]
+
+
+def line(cells):
+    return "| " + " | ".join(c.ljust(w) for c, w in zip(cells, widths)) + " |"
+
+
+print(line(headers))
+print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+for r in rows:
+    print(line(r))

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The window's keyboard and buttons: "+" and "-" from the main keys and the keypad change the
+# zoom text in the picture's corner; a click ends the program only once the button is up;
+# closing the window reads as Escape.
+. "$(dirname "$0")/e2e.bash"
+
+start_display
+make_picture "$WORK/noise.pcx"
+cd "$WORK"
+"$PCXLENS" noise.pcx </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+PID=$!
+STARTED+=($PID)
+wait_window
+check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
+ZOOM_TEXT="0 192 88 200"   # where the zoom text stands, far from the lens
+
+shot_until "$WORK/zoom1.png" check shows noise.pcx 300,40 20,150 || fail "no picture"
+xdotool windowfocus --sync "$WIN"
+xdotool key plus
+shot_until "$WORK/zoom2.png" check differs "$WORK/zoom1.png" $ZOOM_TEXT || fail "\"+\" did not change the zoom"
+xdotool key KP_Add
+shot_until "$WORK/zoom3.png" check differs "$WORK/zoom2.png" $ZOOM_TEXT || fail "keypad \"+\" did not change the zoom"
+xdotool key KP_Subtract
+shot_until "$WORK/back2.png" check same "$WORK/zoom2.png" $ZOOM_TEXT || fail "keypad \"-\" did not go back to zoom 2"
+xdotool key minus
+shot_until "$WORK/back1.png" check same "$WORK/zoom1.png" $ZOOM_TEXT || fail "\"-\" did not go back to zoom 1"
+ok "\"+\" and \"-\" from both keyboard rows and the keypad change the zoom"
+
+point_at 200 120
+xdotool mousedown 1
+sleep 1
+running "$PID" || fail "the program ended while the button was still down"
+shot "$WORK/held.png"
+check shows noise.pcx 300,40 20,150 "$WORK/held.png" >/dev/null || fail "the last frame left the window while the button was down"
+ok "a pressed button keeps the last frame up"
+xdotool mouseup 1
+wait_exit "$PID" 10
+[ "$RC" = 0 ] || fail "the click ended with $RC"
+ok "releasing the button ends with exit code 0"
+
+"$PCXLENS" noise.pcx </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+PID=$!
+STARTED+=($PID)
+wait_window
+shot_until "$WORK/again.png" check shows noise.pcx 300,40 20,150 || fail "no picture the second time"
+check close "$WIN" || fail "could not ask the window to close"
+wait_exit "$PID" 10
+[ "$RC" = 0 ] || fail "closing the window ended with $RC"
+ok "closing the window ends with exit code 0, as Escape"
