@@ -66,10 +66,6 @@ anim.gif|anim.pcx|160|40|160|60|0,160,0
 TABLE
 
 # Each result opens in the viewer: the window appears, and Escape ends it with status 0.
-# Under LeakSanitizer, the D-Bus library that SDL starts keeps a block to the end; that
-# one is the system's, not ours, and must not turn the exit status into 1.
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cat >"$work/view.sh" <<'VIEW'
 status=0
 for f in "$@"; do
