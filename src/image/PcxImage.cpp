@@ -39,18 +39,9 @@ void OpenPicture(ShortString& name, const ShortString& action)
 // Kept to 8 bits, as an 8-bit product: 8 bits in 33 planes passes as well.
 uint8_t Depth() { return static_cast<uint8_t>(Header.BitsPerPixel * Header.NPlanes); }
 
-// GCC keeps the reader's place in a register through this loop, instead of reloading it
-// from memory for every byte, only with partial redundancy elimination, which it turns on
-// from -O3; clang does so at -O2 already.
-#if defined(__GNUC__) && !defined(__clang__)
-#define DECODE_LOOP [[gnu::optimize("tree-partial-pre")]]
-#else
-#define DECODE_LOOP
-#endif
-
 // Each row is decoded on its own into WorkBuffer, line bytes or a little more, and its first
 // width bytes are kept: the end of a run past the row's length is lost.
-DECODE_LOOP void DecodeRows(uint8_t* dest, uint32_t width, uint32_t height, uint32_t line)
+void DecodeRows(uint8_t* dest, uint32_t width, uint32_t height, uint32_t line)
 {
     uint8_t* out = dest;
     for (uint32_t row = 0; row < height; ++row) {
