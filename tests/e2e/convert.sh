@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# pcxlens-convert on pictures written by ImageMagick: the results have the one PCX layout
+# the viewer takes, keep their aspect ratio on black, and open in the real viewer under
+# Xvfb; and every failure says why, exits non-zero and leaves nothing behind.
+set -uo pipefail
+: "${PCX_SOURCE_DIR:?}" "${PCXLENS:?}"
+tool="$PCX_SOURCE_DIR/tools/pcxlens-convert"
+work=$(mktemp -d)
+xvfb_pid=
+trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+tool_env=()  # variables for the converter's environment
+convert_tool() { timeout 120 env "${tool_env[@]}" "$tool" "$@"; }
+
+# The header fields the viewer tests and the palette marker, read here byte by byte.
+check_header() {
+  python3 - "$1" <<'PY'
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+if len(d) < 128 + 769:
+    sys.exit(f"{sys.argv[1]}: only {len(d)} bytes")
+xmin, ymin, xmax, ymax = struct.unpack_from("<4H", d, 4)
+got = dict(manufacturer=d[0], version=d[1], encoding=d[2], bits=d[3], xmin=xmin, ymin=ymin,
+           xmax=xmax, ymax=ymax, planes=d[65], marker=d[-769])
+want = dict(manufacturer=10, version=5, encoding=1, bits=8, xmin=0, ymin=0,
+            xmax=319, ymax=199, planes=1, marker=12)
+bad = [f"{k} {got[k]} (want {want[k]})" for k in want if got[k] != want[k]]
+if bad:
+    sys.exit(f"{sys.argv[1]}: " + ", ".join(bad))
+PY
+}
+
+# Pixel x,y of a PCX as ImageMagick's own reader sees it, as "r,g,b" in 8 bits.
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+.5)],%[fx:int(255*p{$2,$3}.g+.5)],%[fx:int(255*p{$2,$3}.b+.5)]" info:
+}
+
+# Inputs of three formats and shapes. Each is one colour with no black in it, so black
+# in the result can only be the letterbox. Fitted into 320x200:
+#   640x480 PNG  -> 267x200, bars of 26 columns left and right;
+#   200x300 JPEG -> 133x200, bars of 93 columns;
+#   300x100 GIF  -> 320x107, bars of 46 rows above and below; two frames, the first is used.
+convert -size 640x480 xc:'rgb(200,40,40)' "$work/wide.png"
+convert -size 200x300 xc:'rgb(40,40,200)' -quality 95 "$work/tall.jpg"
+convert -size 300x100 xc:'rgb(0,160,0)' -size 300x100 xc:'rgb(250,250,0)' "$work/anim.gif"
+
+# input | output | a letterbox pixel | a picture pixel | its colour, within 8 per channel
+while IFS='|' read -r input output bx by px py colour; do
+  if ! out=$(convert_tool "$work/$input" "$work/$output" 2>&1); then
+    fail "$input: $out"
+    continue
+  fi
+  msg=$(check_header "$work/$output" 2>&1) || fail "$msg"
+  [ "$(pixel "$work/$output" "$bx" "$by")" = "0,0,0" ] || fail "$input: ($bx,$by) is not the black letterbox"
+  got=$(pixel "$work/$output" "$px" "$py")
+  python3 -c 'import sys; a, b = (list(map(int, s.split(","))) for s in sys.argv[1:]); sys.exit(max(abs(x - y) for x, y in zip(a, b)) > 8)' \
+    "$got" "$colour" || fail "$input: ($px,$py) is $got, not about $colour"
+done <<'TABLE'
+wide.png|wide.pcx|10|100|40|100|200,40,40
+tall.jpg|tall.pcx|80|100|100|100|40,40,200
+anim.gif|anim.pcx|160|40|160|60|0,160,0
+TABLE
+
+# Each result opens in the viewer: the window appears, and Escape ends it with status 0.
+cat >"$work/view.sh" <<'VIEW'
+status=0
+for f in "$@"; do
+  "$PCXLENS" "$f" </dev/null >"$f.stdout" 2>"$f.stderr" &
+  pid=$!
+  # The window, or the viewer's end, whichever comes first, for at most 30 seconds.
+  win=
+  for _ in $(seq 150); do
+    win=$(xdotool search --onlyvisible --name pcxlens 2>/dev/null | head -n 1)
+    [ -n "$win" ] || ! kill -0 "$pid" 2>/dev/null && break
+    sleep 0.2
+  done
+  if [ -z "$win" ]; then
+    echo "FAIL: $f: no viewer window; the viewer said: $(cat "$f.stdout" "$f.stderr")"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    status=1
+    continue
+  fi
+  xdotool mousemove --window "$win" 20 20 sleep 0.2 key --clearmodifiers Escape
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: $f: the viewer did not end on Escape"
+    kill "$pid"
+    status=1
+  fi
+  wait "$pid"
+  rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "FAIL: $f: the viewer ended with status $rc: $(cat "$f.stdout" "$f.stderr")"
+    status=1
+  fi
+done
+exit $status
+VIEW
+# An X server of its own: Xvfb picks a free display number and writes it once it is ready,
+# so runs side by side never take the same display.
+start_display() {  # screen size
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 150); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || return 1
+  DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY
+}
+if start_display 1280x1024x24; then
+  timeout 240 bash "$work/view.sh" "$work/wide.pcx" "$work/tall.pcx" "$work/anim.pcx" ||
+    fail "the converted pictures in the viewer"
+else
+  fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+fi
+
+# Failures: the message, status 1, and no file or temporary file left behind.
+leftovers() { find "$1" -name '.*.tmp' -o -name 'out.pcx'; }
+expect_refusal() {  # message, directory to stay clean, converter arguments...
+  local message=$1 dir=$2 out rc
+  shift 2
+  out=$(convert_tool "$@" 2>&1)
+  rc=$?
+  [ "$rc" -eq 1 ] || fail "pcxlens-convert $*: status $rc, not 1"
+  grep -qF "$message" <<<"$out" || fail "pcxlens-convert $*: said '$out', not '$message'"
+  [ -z "$(leftovers "$dir")" ] || fail "pcxlens-convert $*: left $(leftovers "$dir")"
+}
+mkdir "$work/f"
+expect_refusal "cannot read '$work/f/missing.png': no such file" "$work/f" "$work/f/missing.png" "$work/f/out.pcx"
+expect_refusal "cannot write '$work/f/no-such-dir/out.pcx'" "$work/f" "$work/wide.png" "$work/f/no-such-dir/out.pcx"
+expect_refusal "cannot write '$work/f': it is a directory" "$work/f" "$work/wide.png" "$work/f"
+printf 'not a picture\n' >"$work/f/text.png"
+expect_refusal "cannot read '$work/f/text.png' as a picture" "$work/f" "$work/f/text.png" "$work/f/out.pcx"
+rm "$work/f/text.png"
+
+# An existing output survives a failed conversion untouched.
+printf 'previous\n' >"$work/f/keep.pcx"
+printf 'not a picture\n' >"$work/f/text.png"
+expect_refusal "as a picture" "$work/f" "$work/f/text.png" "$work/f/keep.pcx"
+[ "$(cat "$work/f/keep.pcx")" = previous ] || fail "a failed conversion changed the existing output"
+rm "$work/f/text.png" "$work/f/keep.pcx"
+
+# The input is never overwritten, whatever name the output gives it.
+cp "$work/wide.png" "$work/f/in.png"
+ln -s in.png "$work/f/link.pcx"
+ln "$work/f/in.png" "$work/f/hard.pcx"
+sum=$(md5sum <"$work/f/in.png")
+for same in "$work/f/in.png" "$work/f/../f/in.png" "$work/f/link.pcx" "$work/f/hard.pcx"; do
+  expect_refusal "is the input picture itself" "$work/f" "$work/f/in.png" "$same"
+done
+[ "$(md5sum <"$work/f/in.png")" = "$sum" ] || fail "the input was changed"
+(cd "$work/f" && expect_refusal "is the input picture itself" . in.png ./in.png)
+
+# Without ImageMagick on the PATH: a message that names it.
+mkdir "$work/bin"
+ln -s "$(python3 -c 'import sys; print(sys.executable)')" "$work/bin/python3"
+tool_env=(PATH="$work/bin")
+expect_refusal "ImageMagick is not installed" "$work/f" "$work/wide.png" "$work/f/out.pcx"
+tool_env=()
+
+# Wrong usage: the usage text and status 2.
+out=$(convert_tool "$work/wide.png" 2>&1)
+[ $? -eq 2 ] && grep -q '^usage: pcxlens-convert IN OUT.pcx' <<<"$out" || fail "one argument: '$out'"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "convert: all checks passed"
