@@ -40,29 +40,32 @@ pixel() {
 }
 
 # Inputs of three formats and shapes. Each is one colour with no black in it, so black
-# in the result can only be the letterbox. Fitted into 320x200:
-#   640x480 PNG  -> 267x200, bars of 26 columns left and right;
-#   200x300 JPEG -> 133x200, bars of 93 columns;
-#   300x100 GIF  -> 320x107, bars of 46 rows above and below; two frames, the first is used.
+# in the result can only be the letterbox. Fitted into the 320x240 square pixels of the
+# 4:3 screen, then squeezed to 320x200:
+#   640x480 PNG  -> the whole picture, no letterbox;
+#   200x300 JPEG -> 160x200, bars of 80 columns left and right;
+#   300x100 GIF  -> 320x89, bars of 55 rows above and below; two frames, the first is used.
 convert -size 640x480 xc:'rgb(200,40,40)' "$work/wide.png"
 convert -size 200x300 xc:'rgb(40,40,200)' -quality 95 "$work/tall.jpg"
 convert -size 300x100 xc:'rgb(0,160,0)' -size 300x100 xc:'rgb(250,250,0)' "$work/anim.gif"
 
-# input | output | a letterbox pixel | a picture pixel | its colour, within 8 per channel
+# input | output | a letterbox pixel (- for none) | a picture pixel | its colour, within 8 per channel
 while IFS='|' read -r input output bx by px py colour; do
   if ! out=$(convert_tool "$work/$input" "$work/$output" 2>&1); then
     fail "$input: $out"
     continue
   fi
   msg=$(check_header "$work/$output" 2>&1) || fail "$msg"
-  [ "$(pixel "$work/$output" "$bx" "$by")" = "0,0,0" ] || fail "$input: ($bx,$by) is not the black letterbox"
+  if [ "$bx" != - ]; then
+    [ "$(pixel "$work/$output" "$bx" "$by")" = "0,0,0" ] || fail "$input: ($bx,$by) is not the black letterbox"
+  fi
   got=$(pixel "$work/$output" "$px" "$py")
   python3 -c 'import sys; a, b = (list(map(int, s.split(","))) for s in sys.argv[1:]); sys.exit(max(abs(x - y) for x, y in zip(a, b)) > 8)' \
     "$got" "$colour" || fail "$input: ($px,$py) is $got, not about $colour"
 done <<'TABLE'
-wide.png|wide.pcx|10|100|40|100|200,40,40
-tall.jpg|tall.pcx|80|100|100|100|40,40,200
-anim.gif|anim.pcx|160|40|160|60|0,160,0
+wide.png|wide.pcx|-|-|2|2|200,40,40
+tall.jpg|tall.pcx|70|100|90|100|40,40,200
+anim.gif|anim.pcx|160|45|160|65|0,160,0
 TABLE
 
 # Each result opens in the viewer: the window appears, and Escape ends it with status 0.
