@@ -118,3 +118,30 @@ TEST_F(DosFiles, DirectoriesBackslashesAndMissingPaths)
 }
 
 }  // namespace
+
+namespace {
+
+// A program argument with characters that code page 850 lacks reaches the system with
+// substitutes; the file it names is still the one opened, never one that happens to be
+// called by the substitutes.
+TEST_F(DosFiles, AnArgumentOutsideTheCharacterSetOpensItsOwnFile)
+{
+    Make("日本.pcx", "own");
+    Make("??.pcx", "other");
+    std::string host = Dir + "/日本";
+    std::string cp850;
+    EXPECT_EQ(Utf8ToCp850(host, cp850, '?'), 2);
+    ShortString arg{};
+    arg.Len = static_cast<uint8_t>(cp850.size());
+    for (std::size_t i = 0; i < cp850.size(); ++i) arg.Ch[i] = static_cast<uint8_t>(cp850[i]);
+    SetFirstArgument(arg, host);
+    std::string content;
+    EXPECT_EQ(Open("??.pcx", &content), 0);
+    EXPECT_EQ(content, "own");
+    // A name that is not the argument is taken as it stands.
+    SetFirstArgument(Cp850("x"), "x");
+    EXPECT_EQ(Open("??.pcx", &content), 0);
+    EXPECT_EQ(content, "other");
+}
+
+}  // namespace
