@@ -29,6 +29,9 @@ ok "lens centred under the pointer at 80,60"
 point_at 250 150
 shot_until "$WORK/b.png" check lens "$WORK/a.png" 165 320 250 150 || fail "the lens did not follow the pointer to 250,150"
 ok "lens followed the pointer to 250,150"
+# Only what changed is drawn again: the place the lens left shows the picture as before.
+check same "$WORK/first.png" 40 20 120 100 "$WORK/b.png" || fail "the lens left pixels behind at 80,60"
+ok "no trace of the lens where it was"
 
 # Near the corner the driver's range stops the lens: its square stays inside the picture.
 point_at 5 5

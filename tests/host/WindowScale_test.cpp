@@ -2,6 +2,8 @@
 #include "platform/host/WindowScale.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -100,6 +102,149 @@ TEST(WindowScale, TheScaledFrameShowsEachPixelsColourWithBlackBars)
     DrawScaled(frame.data(), colours, maps, reinterpret_cast<uint8_t*>(pixels.data()), w * 4, black, false);
     EXPECT_EQ(pixels[0], 0x12345678u);
     EXPECT_EQ(pixels[static_cast<std::size_t>(300) * w + 500], colours[frame[100 * PictureColumns + 160]]);
+}
+
+// Pictures that differ from a base in the given rectangles (columns x0..x1-1, lines y0..y1-1).
+struct Patch {
+    int X0, Y0, X1, Y1;
+};
+
+std::vector<uint8_t> Base()
+{
+    std::vector<uint8_t> frame(PictureColumns * PictureLines);
+    for (int i = 0; i < PictureColumns * PictureLines; ++i) frame[i] = static_cast<uint8_t>(i * 7 + i / 320 * 13);
+    return frame;
+}
+
+std::vector<uint8_t> Patched(const std::vector<uint8_t>& base, std::initializer_list<Patch> patches)
+{
+    std::vector<uint8_t> frame = base;
+    for (const Patch& p : patches)
+        for (int y = p.Y0; y < p.Y1; ++y)
+            for (int x = p.X0; x < p.X1; ++x) frame[y * PictureColumns + x] ^= 0x55;
+    return frame;
+}
+
+std::string Describe(const Area* areas, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "{" + std::to_string(areas[i].X) + "," + std::to_string(areas[i].Y) + "," + std::to_string(areas[i].W) +
+             "," + std::to_string(areas[i].H) + "} ";
+    return s;
+}
+
+TEST(WindowScale, ChangedAreasHoldWhatChangedInFewRectangles)
+{
+    struct Case {
+        const char* What;
+        std::vector<Patch> Patches;
+        std::vector<Area> Areas;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"first pixel", {{0, 0, 1, 1}}, {{0, 0, 1, 1}}},
+        {"last pixel", {{319, 199, 320, 200}}, {{319, 199, 1, 1}}},
+        {"a line's ends, across words", {{7, 5, 9, 6}, {300, 5, 313, 6}}, {{7, 5, 306, 1}}},
+        {"a lens moved down and right", {{100, 60, 180, 140}, {103, 62, 183, 142}}, {{100, 60, 83, 82}}},
+        {"a lens jumped across", {{10, 10, 90, 90}, {200, 110, 280, 190}}, {{10, 10, 80, 80}, {200, 110, 80, 80}}},
+        {"lenses side by side on the same lines", {{0, 50, 80, 130}, {240, 60, 320, 140}}, {{0, 50, 320, 90}}},
+        {"one below the other, columns apart",
+         {{0, 10, 10, 20}, {100, 20, 110, 30}},
+         {{0, 10, 10, 10}, {100, 20, 10, 10}}},
+        {"columns that touch join", {{0, 10, 10, 20}, {10, 20, 20, 30}}, {{0, 10, 20, 20}}},
+        {"a gap of a line parts them", {{0, 10, 10, 20}, {0, 21, 10, 30}}, {{0, 10, 10, 10}, {0, 21, 10, 9}}},
+        {"the whole frame", {{0, 0, 320, 200}}, {{0, 0, 320, 200}}},
+    };
+    const std::vector<uint8_t> base = Base();
+    for (const Case& c : cases) {
+        std::vector<uint8_t> now = base;
+        for (const Patch& p : c.Patches) now = Patched(now, {p});
+        Area areas[MaxChangedAreas];
+        int n = ChangedAreas(base.data(), now.data(), areas);
+        EXPECT_EQ(Describe(areas, n), Describe(c.Areas.data(), static_cast<int>(c.Areas.size()))) << c.What;
+    }
+}
+
+TEST(WindowScale, BeyondTheLastAreaTheRestJoinsIt)
+{
+    // Twelve bands of changes, a free line between each: eight areas, the last one reaching
+    // to the end of the twelfth band.
+    const std::vector<uint8_t> base = Base();
+    std::vector<uint8_t> now = base;
+    for (int band = 0; band < 12; ++band) now = Patched(now, {{band * 20, band * 10, band * 20 + 5, band * 10 + 3}});
+    Area areas[MaxChangedAreas];
+    ASSERT_EQ(ChangedAreas(base.data(), now.data(), areas), MaxChangedAreas);
+    for (int i = 0; i < MaxChangedAreas - 1; ++i) {
+        EXPECT_EQ(areas[i].X, i * 20);
+        EXPECT_EQ(areas[i].Y, i * 10);
+        EXPECT_EQ(areas[i].W, 5);
+        EXPECT_EQ(areas[i].H, 3);
+    }
+    const Area& last = areas[MaxChangedAreas - 1];
+    EXPECT_EQ(last.X, 140);
+    EXPECT_EQ(last.Y, 70);
+    EXPECT_EQ(last.X + last.W, 225);
+    EXPECT_EQ(last.Y + last.H, 113);
+}
+
+// A window that showed one frame and had only the changed areas of the next drawn holds what
+// a full drawing of the next frame gives, bars and all, at any size.
+TEST(WindowScale, DrawingTheChangedAreasGivesTheFullFrame)
+{
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = 0x01000000u + static_cast<uint32_t>(i) * 0x010203u;
+    const std::vector<uint8_t> before = Base();
+    std::vector<uint8_t> scattered = before;
+    for (int i = 0; i < 40; ++i) scattered[static_cast<std::size_t>(i * 1597 % 64000)] ^= 0xFF;
+    const std::vector<std::vector<uint8_t>> nexts = {
+        Patched(before, {{100, 60, 180, 140}, {103, 62, 183, 142}}),
+        Patched(before, {{0, 0, 80, 80}, {240, 120, 320, 200}}),
+        Patched(before, {{0, 0, 1, 200}, {319, 0, 320, 200}, {0, 199, 320, 200}}),
+        scattered,
+    };
+    for (auto [w, h] :
+         {std::pair{960, 720}, std::pair{1280, 800}, std::pair{321, 241}, std::pair{333, 777}, std::pair{1000, 600}}) {
+        ScaleMaps maps;
+        BuildScaleMaps(maps, w, h);
+        for (const std::vector<uint8_t>& next : nexts) {
+            std::vector<uint32_t> want(static_cast<std::size_t>(w) * h), got(want.size());
+            DrawScaled(next.data(), colours, maps, reinterpret_cast<uint8_t*>(want.data()), w * 4, 0, true);
+            DrawScaled(before.data(), colours, maps, reinterpret_cast<uint8_t*>(got.data()), w * 4, 0, true);
+            Area areas[MaxChangedAreas];
+            int n = ChangedAreas(before.data(), next.data(), areas);
+            ASSERT_GT(n, 0);
+            for (int i = 0; i < n; ++i)
+                DrawScaledArea(next.data(), colours, maps, reinterpret_cast<uint8_t*>(got.data()), w * 4, areas[i]);
+            ASSERT_TRUE(got == want) << w << "x" << h << " " << Describe(areas, n);
+        }
+    }
+}
+
+TEST(WindowScale, AnAreasCellsAreThoseThatShowItsPixels)
+{
+    for (auto [w, h] : {std::pair{960, 720}, std::pair{1280, 800}, std::pair{321, 241}}) {
+        Letterbox b = LetterboxFor(w, h);
+        for (Area p : {Area{0, 0, 320, 200}, Area{0, 0, 1, 1}, Area{17, 33, 80, 80}, Area{319, 199, 1, 1}}) {
+            Area c = WindowCellsOf(b, p);
+            ASSERT_GT(c.W, 0);
+            ASSERT_GT(c.H, 0);
+            // Every cell inside shows a pixel of the area, and the cells just outside do not.
+            for (int x = c.X - 1; x <= c.X + c.W; ++x)
+                for (int y : {c.Y, c.Y + c.H / 2, c.Y + c.H - 1}) {
+                    if (!InsidePicture(b, x, y)) continue;
+                    int px, py;
+                    PictureFromWindow(b, x, y, px, py);
+                    EXPECT_EQ(x >= c.X && x < c.X + c.W, px >= p.X && px < p.X + p.W) << w << " x " << x;
+                }
+            for (int y = c.Y - 1; y <= c.Y + c.H; ++y) {
+                if (!InsidePicture(b, c.X, y)) continue;
+                int px, py;
+                PictureFromWindow(b, c.X, y, px, py);
+                EXPECT_EQ(y >= c.Y && y < c.Y + c.H, py >= p.Y && py < p.Y + p.H) << h << " y " << y;
+            }
+        }
+    }
 }
 
 }  // namespace

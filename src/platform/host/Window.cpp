@@ -23,6 +23,10 @@ uint32_t WakeEvent;
 bool WakeStarted;
 SDL_Window* Win;
 SDL_Surface* Shadow;  // for window surfaces that are not 32-bit
+// The surfaces the frame on screen was drawn into: another one holds none of it.
+SDL_Surface* DrawnSurface;
+SDL_Surface* DrawnTarget;
+void* DrawnPixels;
 
 uint8_t Shown[PictureColumns * PictureLines];  // the frame on screen
 bool ShownValid;
@@ -220,17 +224,22 @@ bool HandlePending()
     return any;
 }
 
-void BuildColours(const SDL_PixelFormat* format)
+// True when a colour differs from what the pixels on screen were drawn with.
+bool BuildColours(const SDL_PixelFormat* format)
 {
     const DacState& dac = Dac();
+    bool changed = !ColoursValid || ColoursFormat != format->format;
     for (int i = 0; i < 256; ++i) {
         // The pixel mask selects the DAC entry before the colour is looked up.
         const uint8_t* rgb = dac.Palette[i & dac.PixelMask];
-        Colours[i] = SDL_MapRGB(format, WidenDac(rgb[0]), WidenDac(rgb[1]), WidenDac(rgb[2]));
+        const uint32_t colour = SDL_MapRGB(format, WidenDac(rgb[0]), WidenDac(rgb[1]), WidenDac(rgb[2]));
+        changed = changed || colour != Colours[i];
+        Colours[i] = colour;
     }
     ColoursDac = DacChangeCount();
     ColoursFormat = format->format;
     ColoursValid = true;
+    return changed;
 }
 
 // Sleeps until the window, the terminal or a signal has something.
@@ -274,6 +283,9 @@ void CloseWindow()
     Win = nullptr;
     SDL_FreeSurface(Shadow);
     Shadow = nullptr;
+    DrawnSurface = nullptr;
+    DrawnTarget = nullptr;
+    DrawnPixels = nullptr;
     Maps = ScaleMaps{};
     SDL_ShowCursor(SDL_ENABLE);
 }
@@ -337,9 +349,10 @@ bool InitVideo(std::string& reason)
 void WindowPresent()
 {
     if (Win == nullptr) return;
-    bool frameChanged = !ShownValid || std::memcmp(GraphicsMemory(), Shown, sizeof Shown) != 0;
-    bool dacChanged = !ColoursValid || DacChangeCount() != ColoursDac;
-    if (!frameChanged && !dacChanged && !NeedFull) return;
+    Area changed[MaxChangedAreas];
+    const int areas = ShownValid ? ChangedAreas(Shown, GraphicsMemory(), changed) : 0;
+    const bool dacChanged = !ColoursValid || DacChangeCount() != ColoursDac;
+    if (ShownValid && areas == 0 && !dacChanged && !NeedFull) return;
     SDL_Surface* surface = SDL_GetWindowSurface(Win);
     if (surface == nullptr) return;
     SDL_Surface* target = surface;
@@ -351,18 +364,53 @@ void WindowPresent()
         }
         target = Shadow;
     }
-    if (dacChanged || ColoursFormat != target->format->format) BuildColours(target->format);
-    bool resized = Maps.WindowW != target->w || Maps.WindowH != target->h;
+    // Only what changed is drawn again, into pixels that hold the frame on screen; anything
+    // else that may have touched them (new surfaces, a new size, other colours) draws all.
+    const bool fresh = surface != DrawnSurface || target != DrawnTarget || surface->pixels != DrawnPixels;
+    const bool resized = Maps.WindowW != target->w || Maps.WindowH != target->h;
     if (resized) BuildScaleMaps(Maps, target->w, target->h);
+    const bool borders = NeedFull || fresh || resized;
+    bool full = borders || !ShownValid;
+    if (dacChanged || ColoursFormat != target->format->format) full = BuildColours(target->format) || full;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    DrawScaled(GraphicsMemory(), Colours, Maps, static_cast<uint8_t*>(target->pixels), target->pitch,
-               SDL_MapRGB(target->format, 0, 0, 0), NeedFull || resized);
+    auto* pixels = static_cast<uint8_t*>(target->pixels);
+    SDL_Rect rects[MaxChangedAreas];
+    int count = 0;
+    if (full) {
+        DrawScaled(GraphicsMemory(), Colours, Maps, pixels, target->pitch, SDL_MapRGB(target->format, 0, 0, 0),
+                   borders);
+    } else {
+        for (int i = 0; i < areas; ++i) {
+            const Area cells = WindowCellsOf(Maps.Box, changed[i]);
+            if (cells.W <= 0 || cells.H <= 0) continue;
+            DrawScaledArea(GraphicsMemory(), Colours, Maps, pixels, target->pitch, changed[i]);
+            rects[count++] = {cells.X, cells.Y, cells.W, cells.H};
+        }
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (target != surface) SDL_BlitSurface(Shadow, nullptr, surface, nullptr);
-    SDL_UpdateWindowSurface(Win);
-    std::memcpy(Shown, GraphicsMemory(), sizeof Shown);
+    if (full) {
+        if (target != surface) SDL_BlitSurface(Shadow, nullptr, surface, nullptr);
+        SDL_UpdateWindowSurface(Win);
+    } else if (count > 0) {
+        for (int i = 0; i < count && target != surface; ++i) {
+            SDL_Rect to = rects[i];
+            SDL_BlitSurface(Shadow, &rects[i], surface, &to);
+        }
+        SDL_UpdateWindowSurfaceRects(Win, rects, count);
+    }
+    if (full) {
+        std::memcpy(Shown, GraphicsMemory(), sizeof Shown);
+    } else {
+        for (int i = 0; i < areas; ++i) {
+            const std::size_t from = static_cast<std::size_t>(changed[i].Y) * PictureColumns;
+            std::memcpy(Shown + from, GraphicsMemory() + from, static_cast<std::size_t>(changed[i].H) * PictureColumns);
+        }
+    }
     ShownValid = true;
     NeedFull = false;
+    DrawnSurface = surface;
+    DrawnTarget = target;
+    DrawnPixels = surface->pixels;
 }
 
 void WindowStart()
@@ -370,6 +418,7 @@ void WindowStart()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    XErrorsTolerateClosedWindow();  // before SDL's own handler, which it puts back at the end
     std::string reason;
     if (!InitVideo(reason)) {
         // Like a BIOS without VBE: the probe refuses to start, and this says why.

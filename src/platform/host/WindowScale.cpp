@@ -1,6 +1,7 @@
 // The picture's place in the window and the fused palette conversion and scaling.
 #include "platform/host/WindowScale.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -9,6 +10,35 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The first window cell of a span of n cells that shows picture cell p of `cells`.
 int FirstCellOf(int p, int n, int cells) { return (p * n + cells - 1) / cells; }
+
+// The first and the last column where two lines that differ differ, a word at a time.
+constexpr int WordBytes = 8;
+static_assert(PictureColumns % WordBytes == 0);
+
+bool WordsDiffer(const uint8_t* a, const uint8_t* b, int at)
+{
+    uint64_t u, v;
+    std::memcpy(&u, a + at, WordBytes);
+    std::memcpy(&v, b + at, WordBytes);
+    return u != v;
+}
+
+int FirstDiffering(const uint8_t* a, const uint8_t* b)
+{
+    int at = 0;
+    while (at < PictureColumns - WordBytes && !WordsDiffer(a, b, at)) at += WordBytes;
+    while (a[at] == b[at]) ++at;
+    return at;
+}
+
+int LastDiffering(const uint8_t* a, const uint8_t* b)
+{
+    int at = PictureColumns - WordBytes;
+    while (at > 0 && !WordsDiffer(a, b, at)) at -= WordBytes;
+    at += WordBytes - 1;
+    while (a[at] == b[at]) --at;
+    return at;
+}
 
 }  // namespace
 
@@ -71,10 +101,9 @@ void DrawScaled(const uint8_t* frame, const uint32_t* colours, const ScaleMaps& 
                 uint32_t black, bool borders)
 {
     const Letterbox& b = m.Box;
-    auto row = [&](int y) { return reinterpret_cast<uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch); };
     if (borders) {
         for (int y = 0; y < m.WindowH; ++y) {
-            uint32_t* out = row(y);
+            uint32_t* out = reinterpret_cast<uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
             if (y < b.Y || y >= b.Y + b.H) {
                 for (int x = 0; x < m.WindowW; ++x) out[x] = black;
                 continue;
@@ -83,18 +112,64 @@ void DrawScaled(const uint8_t* frame, const uint32_t* colours, const ScaleMaps& 
             for (int x = b.X + b.W; x < m.WindowW; ++x) out[x] = black;
         }
     }
-    const uint16_t* columns = m.Columns.data();
+    DrawScaledArea(frame, colours, m, pixels, pitch, {0, 0, PictureColumns, PictureLines});
+}
+
+void DrawScaledArea(const uint8_t* frame, const uint32_t* colours, const ScaleMaps& m, uint8_t* pixels, int pitch,
+                    const Area& picture)
+{
+    const Letterbox& b = m.Box;
+    const Area cells = WindowCellsOf(b, picture);
+    if (cells.W <= 0 || cells.H <= 0) return;
+    auto row = [&](int y) {
+        return reinterpret_cast<uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch) + cells.X;
+    };
+    const uint16_t* columns = m.Columns.data() + (cells.X - b.X);
+    const std::size_t bytes = static_cast<std::size_t>(cells.W) * 4;
     int previous = -1;
-    for (int y = 0; y < b.H; ++y) {
-        uint32_t* out = row(b.Y + y) + b.X;
-        int line = m.Lines[static_cast<std::size_t>(y)];
+    for (int y = cells.Y; y < cells.Y + cells.H; ++y) {
+        uint32_t* out = row(y);
+        const int line = m.Lines[static_cast<std::size_t>(y - b.Y)];
         if (line == previous) {
             // A picture line shown on several window rows is converted once and copied.
-            std::memcpy(out, row(b.Y + y - 1) + b.X, static_cast<std::size_t>(b.W) * 4);
+            std::memcpy(out, row(y - 1), bytes);
             continue;
         }
         previous = line;
         const uint8_t* in = frame + line * PictureColumns;
-        for (int x = 0; x < b.W; ++x) out[x] = colours[in[columns[x]]];
+        for (int x = 0; x < cells.W; ++x) out[x] = colours[in[columns[x]]];
     }
+}
+
+Area WindowCellsOf(const Letterbox& b, const Area& picture)
+{
+    const int x0 = FirstCellOf(picture.X, b.W, PictureColumns);
+    const int x1 = FirstCellOf(picture.X + picture.W, b.W, PictureColumns);
+    const int y0 = FirstCellOf(picture.Y, b.H, PictureLines);
+    const int y1 = FirstCellOf(picture.Y + picture.H, b.H, PictureLines);
+    return {b.X + x0, b.Y + y0, x1 - x0, y1 - y0};
+}
+
+int ChangedAreas(const uint8_t* shown, const uint8_t* now, Area* areas)
+{
+    int n = 0;
+    int lastLine = -2;
+    for (int y = 0; y < PictureLines; ++y) {
+        const uint8_t* a = shown + y * PictureColumns;
+        const uint8_t* b = now + y * PictureColumns;
+        if (std::memcmp(a, b, PictureColumns) == 0) continue;
+        const int x0 = FirstDiffering(a, b), x1 = LastDiffering(a, b) + 1;
+        Area* last = n > 0 ? &areas[n - 1] : nullptr;
+        const bool meets = last != nullptr && y == lastLine + 1 && x0 <= last->X + last->W && x1 >= last->X;
+        if (last == nullptr || (!meets && n < MaxChangedAreas)) {
+            areas[n++] = {x0, y, x1 - x0, 1};
+        } else {
+            const int left = std::min(last->X, x0), right = std::max(last->X + last->W, x1);
+            last->X = left;
+            last->W = right - left;
+            last->H = y - last->Y + 1;
+        }
+        lastLine = y;
+    }
+    return n;
 }

@@ -32,7 +32,25 @@ struct ScaleMaps {
 };
 void BuildScaleMaps(ScaleMaps& m, int windowW, int windowH);
 
+// A rectangle of cells: columns X to X+W-1, rows Y to Y+H-1.
+struct Area {
+    int X, Y, W, H;
+};
+
 // Draws the 64000-byte frame through the colour table into 32-bit pixels of the window size
 // (pitch in bytes). With borders set the bars around the picture are filled with black too.
 void DrawScaled(const uint8_t* frame, const uint32_t* colours, const ScaleMaps& m, uint8_t* pixels, int pitch,
                 uint32_t black, bool borders);
+// The same for the window cells that show a picture area only; the rest keeps what it holds.
+void DrawScaledArea(const uint8_t* frame, const uint32_t* colours, const ScaleMaps& m, uint8_t* pixels, int pitch,
+                    const Area& picture);
+// The window cells that show a picture area (none for an area of no pixels).
+Area WindowCellsOf(const Letterbox& b, const Area& picture);
+
+// What a frame changed since the frame on screen: areas of picture pixels, top to bottom, no
+// two sharing a line, that hold every pixel where `now` differs from `shown`. Each line's
+// changes from its first to its last differing pixel join the area of the line above when
+// their columns meet; past MaxChangedAreas the last area grows to take the rest. Returns the
+// number of areas, 0 when the frames are the same.
+constexpr int MaxChangedAreas = 8;
+int ChangedAreas(const uint8_t* shown, const uint8_t* now, Area* areas);
