@@ -39,9 +39,6 @@ void WindowSetPointer(int x, int y);
 bool WindowPointerPresent();
 void WindowEnd();
 
-// An event SDL sends to a window that has just closed is no reason to end the program. Set
-// before SDL starts: SDL calls on the handler it finds and puts it back when it quits.
-void XErrorsTolerateClosedWindow();
 
 // Wakes the window's event wait when the terminal types or a signal comes.
 void WakeStart(uint32_t eventType, int keyFd, int signalFd);

@@ -418,7 +418,6 @@ void WindowStart()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    XErrorsTolerateClosedWindow();  // before SDL's own handler, which it puts back at the end
     std::string reason;
     if (!InitVideo(reason)) {
         // Like a BIOS without VBE: the probe refuses to start, and this says why.
