@@ -1,6 +1,7 @@
 #pragma once
 // What the presentation programs share: the window size, two frames that differ where a lens
-// moved, a palette of 6-bit levels and the picture's place in the window.
+// moved, a palette of 6-bit levels and the picture's place in the window (as the host places
+// it).
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -40,7 +41,7 @@ inline PictureRect Letterbox(int windowW, int windowH)
     int w = windowW, h = windowW * 3 / 4;
     if (h > windowH) {
         h = windowH;
-        w = (windowH * 4 + 1) / 3;
+        w = windowH * 4 / 3;
     }
     return {(windowW - w) / 2, (windowH - h) / 2, w, h};
 }

@@ -129,9 +129,10 @@ for label in labels:
         na(3, name, "SDL2_image IMG_Load", ">= 3x faster", why)
         na(3, name, "floor: RLE loop in memory", "<= 1.5x", why)
 
-# Line 4: frame times of the three presentation programs, every batch of every round. The
-# goal is on wall time; CPU of all the process's threads is shown beside it, since a renderer
-# may spread a frame over several cores.
+# Line 4: frame times of the three presentation paths, every batch of every round, for a
+# frame that changed everywhere and for a lens move. The goal is on wall time; CPU of all the
+# process's threads is shown beside it, since a renderer may spread a frame over several
+# cores.
 def frame_median(name, key="frame_ns"):
     values = [r[key] for r in fields(name) if key in r]
     return statistics.median(values) if values else None
@@ -142,28 +143,36 @@ def with_cpu(name, ns):
     return fmt_time(ns) + (" (CPU %s)" % fmt_time(cpu) if cpu else "")
 
 
-host, default, floor = (frame_median("present_%s.txt" % p) for p in ("host", "default", "floor"))
-renderer = ", ".join(sorted(set(info("present_default.txt")))) or "default renderer"
-label4 = "Host presentation, 1280x800"
-if host and default:
-    ratio = default / host
-    cpu_h, cpu_d = frame_median("present_host.txt", "cpu_ns"), frame_median("present_default.txt", "cpu_ns")
-    cpu_text = " (CPU %.1fx)" % (cpu_d / cpu_h) if cpu_h and cpu_d else ""
-    row(4, label4, with_cpu("present_host.txt", host), "SDL default path (%s)" % renderer,
-        with_cpu("present_default.txt", default), "%.1fx faster%s" % (ratio, cpu_text), ">= 5x faster",
-        "yes" if ratio >= 5 else "NO")
-else:
-    na(4, label4, "SDL default path (%s)" % renderer, ">= 5x faster",
-       reason("present", "no frames"),
-       with_cpu("present_default.txt", default) if default else "")
-if host and floor:
-    ratio = host / floor
-    row(4, label4, with_cpu("present_host.txt", host), "floor: fused pass into the surface",
-        with_cpu("present_floor.txt", floor), "%.2fx" % ratio, "<= 1.2x", "yes" if ratio <= 1.2 else "NO")
-else:
-    na(4, label4, "floor: fused pass into the surface", "<= 1.2x",
-       reason("present", "no frames"),
-       with_cpu("present_floor.txt", floor) if floor else "")
+present_info = info("present.txt")
+renderer = ", ".join(sorted(set(i for i in present_info if i.startswith("renderer ")))) or "default renderer"
+exact = "exact" in present_info
+kinds = [
+    ("full", "Host presentation, 1280x800: full-frame change (every pixel differs)",
+     "floor: fused pass of the whole picture, its rectangle updated"),
+    ("lens", "Host presentation, 1280x800: lens move (DrawLens, about 3 px)",
+     "floor: fused pass over the old and new lens squares, that rectangle updated"),
+]
+for kind, label, floor_label in kinds:
+    host, default, floor = (frame_median("present_%s-%s.txt" % (p, kind)) for p in ("host", "default", "floor"))
+    host_file, default_file, floor_file = ("present_%s-%s.txt" % (p, kind) for p in ("host", "default", "floor"))
+    default_label = "SDL default path (%s): full upload and present" % renderer
+    why = reason("present", "no frames")
+    if host and not exact:
+        why = "no check that the host's window is exact: " + why
+    if host and default and exact:
+        ratio = default / host
+        cpu_h, cpu_d = frame_median(host_file, "cpu_ns"), frame_median(default_file, "cpu_ns")
+        cpu_text = " (CPU %.1fx)" % (cpu_d / cpu_h) if cpu_h and cpu_d else ""
+        row(4, label, with_cpu(host_file, host), default_label, with_cpu(default_file, default),
+            "%.1fx faster%s" % (ratio, cpu_text), ">= 5x faster", "yes" if ratio >= 5 else "NO")
+    else:
+        na(4, label, default_label, ">= 5x faster", why, with_cpu(default_file, default) if default else "")
+    if host and floor and exact:
+        ratio = host / floor
+        row(4, label, with_cpu(host_file, host), floor_label, with_cpu(floor_file, floor), "%.2fx" % ratio,
+            "<= 1.2x", "yes" if ratio <= 1.2 else "NO")
+    else:
+        na(4, label, floor_label, "<= 1.2x", why, with_cpu(floor_file, floor) if floor else "")
 
 # Lines 5 and 6: interleaved launches of the viewer and the minimal program.
 viewer, minimal = fields("launch_viewer.txt"), fields("launch_minimal.txt")
@@ -197,19 +206,19 @@ else:
 # Line 8: CPU per presented frame while the pointer moves, beside line 4's CPU per frame.
 motion = fields("motion.txt")
 label8 = "CPU per presented frame, pointer moving"
-cpu_host = frame_median("present_host.txt", "cpu_ns")
+cpu_host = frame_median("present_host-lens.txt", "cpu_ns")
 if motion and motion[-1]["frames"] > 0:
     r = motion[-1]
     per = r["cpu_ms"] * 1e6 / r["frames"]
     label8 += " (%dx%d window)" % (r.get("window_w", 0), r.get("window_h", 0))
     text = "%s (%d frames in %.1f s)" % (fmt_time(per), r["frames"], r["elapsed_ms"] / 1000)
     if cpu_host:
-        row(8, label8, text, "line 4: host CPU per frame, 1280x800", fmt_time(cpu_host), "%.2fx" % (per / cpu_host),
+        row(8, label8, text, "line 4: host CPU per lens move, 1280x800", fmt_time(cpu_host), "%.2fx" % (per / cpu_host),
             "reported", "-")
     else:
-        row(8, label8, text, "line 4: host CPU per frame, 1280x800", "n/a", "", "reported", "-")
+        row(8, label8, text, "line 4: host CPU per lens move, 1280x800", "n/a", "", "reported", "-")
 else:
-    na(8, label8, "line 4: host CPU per frame, 1280x800", "reported", reason("motion", "no frames presented"))
+    na(8, label8, "line 4: host CPU per lens move, 1280x800", "reported", reason("motion", "no frames presented"))
 
 headers = ("#", "Figure", "Value", "Baseline", "Baseline value", "Ratio", "Goal", "Met")
 widths = [max(len(h), *(len(r[i]) for r in rows)) for i, h in enumerate(headers)]

@@ -26,8 +26,8 @@ constexpr uint8_t Version30 = 5;
 constexpr uint8_t RunLength = 1;
 constexpr uint8_t Depth8 = 8;
 
-// The longest row a header can give plus the longest run begun at its last byte.
-static_assert(WorkBufferSize >= 65536 + 63 - 1);
+// The longest row a header can give plus the stores of a run begun at its last byte.
+static_assert(WorkBufferSize >= 65536 - 1 + 64);
 
 void OpenPicture(ShortString& name, const ShortString& action)
 {
@@ -38,6 +38,12 @@ void OpenPicture(ShortString& name, const ShortString& action)
 
 // Kept to 8 bits, as an 8-bit product: 8 bits in 33 planes passes as well.
 uint8_t Depth() { return static_cast<uint8_t>(Header.BitsPerPixel * Header.NPlanes); }
+
+// A run goes out in stores of a fixed size, which need no branch on its count: 16 bytes, or
+// 64 for a run longer than that. What they write past the run's end is written again by what
+// follows in the row, or lies past the row's end, where nothing is kept.
+constexpr uint32_t RunStore = 16;
+constexpr uint32_t LongestRunStore = 64;
 
 // Each row is decoded on its own into WorkBuffer, line bytes or a little more, and its first
 // width bytes are kept: the end of a run past the row's length is lost.
@@ -51,7 +57,10 @@ void DecodeRows(uint8_t* dest, uint32_t width, uint32_t height, uint32_t line)
             if (c >= RunCode) {
                 const uint32_t count = c - RunCode;
                 const uint8_t value = NextByte();
-                std::memset(WorkBuffer + pos, value, count);
+                uint8_t* at = WorkBuffer + pos;
+                std::memset(at, value, RunStore);
+                if (count > RunStore) [[unlikely]]
+                    std::memset(at + RunStore, value, LongestRunStore - RunStore);
                 pos += count;
             } else {
                 WorkBuffer[pos++] = c;

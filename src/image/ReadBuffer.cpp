@@ -59,11 +59,11 @@ void OpenReadBuffer(int32_t limit)
     Fill();
 }
 
-const uint8_t* NextPiece()
+ReadPlace NextPiece()
 {
-    if (ReadAtEnd) return EndByte;
+    if (ReadAtEnd) return {EndByte, EndByte + 1};
     Fill();
-    return ReadNext;
+    return {ReadNext, ReadStop};
 }
 
 void CloseReadBuffer()

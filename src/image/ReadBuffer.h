@@ -5,9 +5,9 @@
 
 #include "platform/Dos.h"
 
-// Room for the longest row a PCX header can describe (65536 bytes) and the longest run
-// begun at its last position.
-constexpr int WorkBufferSize = 65536 + 62;
+// Room for the longest row a PCX header can describe (65536 bytes) and the stores of the
+// longest run begun at its last position, which the decoder makes 64 bytes long.
+constexpr int WorkBufferSize = 65536 + 63;
 
 extern FileVar SourceFile;
 extern uint8_t WorkBuffer[WorkBufferSize];
@@ -28,21 +28,30 @@ extern bool ReadAtEnd;
 extern const uint8_t* ReadNext;
 extern const uint8_t* ReadStop;
 
+// Where the bytes of the current piece are: the next one and the end.
+struct ReadPlace {
+    const uint8_t* Next;
+    const uint8_t* Stop;
+};
+
 // Called as soon as the last byte of a piece has been handed out: reads the next piece, or
-// finds nothing left before ReadLimit and sets ReadAtEnd. Gives the place of the next byte.
-const uint8_t* NextPiece();
+// finds nothing left before ReadLimit and sets ReadAtEnd. Gives the new place.
+ReadPlace NextPiece();
 
 // The next byte before the limit, 0 once there is none; only between OpenReadBuffer and
 // CloseReadBuffer. The next piece is read before the last byte of this one is returned, so
-// that after the last byte the file stands at the limit. The place of the next byte comes
-// back from NextPiece rather than through memory, so that a decoding loop keeps it in a
-// register.
+// that after the last byte the file stands at the limit. The new place comes back from
+// NextPiece in registers rather than through memory, so that a decoding loop has it at hand
+// instead of waiting to read it back.
 inline uint8_t NextByte()
 {
     const uint8_t* next = ReadNext;
     const uint8_t b = *next++;
-    if (next == ReadStop) [[unlikely]]
-        next = NextPiece();
+    if (next == ReadStop) [[unlikely]] {
+        const ReadPlace p = NextPiece();
+        next = p.Next;
+        ReadStop = p.Stop;
+    }
     ReadNext = next;
     return b;
 }

@@ -179,6 +179,22 @@ TEST_F(PcxTest, OddWidth321Decodes322BytesAndKeeps321)
     EXPECT_TRUE(r.GuardIntact);
 }
 
+TEST_F(PcxTest, TheLongestRowMayEndInTheLongestRun)
+{
+    // 65536 pixels in one row, the last one from a run of 63 begun there: the run's stores
+    // reach furthest behind the row.
+    Bytes data, pixels;
+    for (int i = 0; i < 65535; ++i) data.push_back(static_cast<uint8_t>(i % 191));
+    pixels = data;
+    data.insert(data.end(), {0xFF, 42, 0xC1, 43});
+    pixels.push_back(42);
+    WriteBytes("PHOTO.pcx", PcxFile({.Xmax = 65535, .Ymax = 0}, data));
+    const Loaded r = Load(65536);
+    EXPECT_EQ(r.Code, -1);
+    EXPECT_TRUE(r.Pixels == pixels);
+    EXPECT_TRUE(r.GuardIntact);
+}
+
 TEST_F(PcxTest, PaletteBytesLoseTheirLowTwoBits)
 {
     Bytes palette = RampPalette();
