@@ -62,6 +62,14 @@ wait_window() {
     wait_for 10 xdotool getwindowgeometry "$WIN" >/dev/null || fail "window not mapped"
 }
 
+# The viewer on a picture, in the background (PID), once its window is there (WIN).
+start_viewer() {
+    "$PCXLENS" "$1" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+    PID=$!
+    STARTED+=($PID)
+    wait_window
+}
+
 shot() { import -window "$WIN" "$1"; }
 
 # A screenshot once the window shows what the check wants; the check gets the file.

@@ -7,10 +7,7 @@
 start_display
 make_picture "$WORK/noise.pcx"
 cd "$WORK"
-"$PCXLENS" noise.pcx </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
-PID=$!
-STARTED+=($PID)
-wait_window
+start_viewer noise.pcx
 check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
 ZOOM_TEXT="0 192 88 200"   # where the zoom text stands, far from the lens
 
@@ -38,10 +35,7 @@ wait_exit "$PID" 10
 [ "$RC" = 0 ] || fail "the click ended with $RC"
 ok "releasing the button ends with exit code 0"
 
-"$PCXLENS" noise.pcx </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
-PID=$!
-STARTED+=($PID)
-wait_window
+start_viewer noise.pcx
 shot_until "$WORK/again.png" check shows noise.pcx 300,40 20,150 || fail "no picture the second time"
 check close "$WIN" || fail "could not ask the window to close"
 wait_exit "$PID" 10

@@ -6,10 +6,7 @@
 start_display
 make_picture "$WORK/noise.pcx"
 cd "$WORK"
-"$PCXLENS" noise.pcx </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
-PID=$!
-STARTED+=($PID)
-wait_window
+start_viewer noise.pcx
 
 read -r w h <<<"$(window_size)"
 [ "$w" = 960 ] && [ "$h" = 720 ] || fail "window is ${w}x${h}, not 960x720"
