@@ -1,82 +1,53 @@
 // Any bytes as a picture file: the size query and the loader end in a picture, a report or a
 // run-time error, never touch memory they do not own, never leave the reader's buffer
 // behind and never hang.
-#include <stdlib.h>
-#include <unistd.h>
-
+//
+// The loader ignores the header's last word, so it picks the run: 0 is the viewer's own (a
+// 64000-byte destination, memory to spare); any other value n gives a destination that lets
+// the widest rows through and n bytes of free memory, so the reader refuses, or reads in
+// pieces of every size, ending everywhere in the rows.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <string>
 
-#include "console/TextConsole.h"
-#include "errors/FatalError.h"
+#include "FuzzSupport.h"
 #include "image/PcxImage.h"
 #include "image/ReadBuffer.h"
 #include "platform/Dos.h"
-#include "platform/testing/TestPlatform.h"
 
 namespace {
 
-std::string Directory;
+struct Run {
+    uint32_t DestSize;
+    int64_t FreeMemory;
+};
 
-void RemoveDirectory()
+Run RunOf(const uint8_t* data, size_t size)
 {
-    std::remove((Directory + "/p.pcx").c_str());
-    rmdir(Directory.c_str());
-}
-
-// One picture file per process, in a directory of its own.
-const std::string& PicturePath()
-{
-    static std::string path;
-    if (path.empty()) {
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pcxfuzz-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) __builtin_trap();
-        Directory = pattern;
-        path = Directory + "/p.pcx";
-        atexit(RemoveDirectory);
-    }
-    return path;
-}
-
-void FreshPc(int64_t freeMemory)
-{
-    TestReset();
-    TextConsoleInit();
-    FatalErrorInit();
-    TestSetFreeMemory(freeMemory);
+    const unsigned word = size >= 128 ? data[126] | data[127] << 8 : 0;
+    if (word == 0) return {64000, 4 << 20};
+    return {131072, word};
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = PicturePath();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) __builtin_trap();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) __builtin_trap();
-    std::fclose(f);
-    const ShortString name = BytesStr(path.c_str());
+    static MemoryFile file;
+    file.Set(data, size);
+    const ShortString name = BytesStr(file.Name().c_str());
+    const Run run = RunOf(data, size);
 
-    FreshPc(4 << 20);
+    FreshPc(run.FreeMemory);
     uint16_t width = 0, height = 0;
     uint8_t bits = 0;
-    TestRunUntilEnd([&] { ReadPcxSize(name, width, height, bits); });
+    // A size query that ends the program (a file shorter than its header) leaves a PC that a
+    // real run would not go on with, and the loader would end at the same read.
+    if (TestRunUntilEnd([&] { ReadPcxSize(name, width, height, bits); }) != -1) return 0;
 
-    // The viewer's destination with plenty of memory, and one that lets the widest rows
-    // through with a reader buffer of the least size, so pieces end everywhere.
-    struct Run {
-        uint32_t DestSize;
-        int64_t FreeMemory;
-    };
-    for (const Run run : {Run{64000, 4 << 20}, Run{131072, 256 + 37}}) {
-        FreshPc(run.FreeMemory);
-        // Exactly the size given, so that the sanitizer sees a byte written past it.
-        std::unique_ptr<uint8_t[]> dest(new uint8_t[run.DestSize]);
-        const int code = TestRunUntilEnd([&] { LoadPcx(dest.get(), run.DestSize, name); });
-        if (code == -1 && (SourceFile.Handle != 0 || HeapFreeBytes() != run.FreeMemory)) __builtin_trap();
-    }
+    // Each exactly the size given, so that the sanitizer sees a byte written past it.
+    static const std::unique_ptr<uint8_t[]> viewerDest(new uint8_t[64000]), wideDest(new uint8_t[131072]);
+    uint8_t* dest = run.DestSize == 64000 ? viewerDest.get() : wideDest.get();
+    const int code = TestRunUntilEnd([&] { LoadPcx(dest, run.DestSize, name); });
+    if (code == -1 && (SourceFile.Handle != 0 || HeapFreeBytes() != run.FreeMemory)) __builtin_trap();
     return 0;
 }
