@@ -1,13 +1,16 @@
 #pragma once
 // What the fuzz targets share: a fresh PC, and a picture file that lives in memory but is
 // opened by name through the platform's own file calls.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <linux/magic.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/statfs.h>
 
 #include "console/TextConsole.h"
 #include "errors/FatalError.h"
@@ -21,22 +24,30 @@ inline void FreshPc(int64_t freeMemory)
     TestSetFreeMemory(freeMemory);
 }
 
-// A memory file that the platform's own file calls open by name: a link to it, p.pcx, in a
-// directory of its own. Writing it costs no disk, and each open gets its own position.
+// A file in memory that the platform's own file calls open by name, p.pcx in a directory of
+// its own: a file of the memory file system when there is one (the quickest to open), else a
+// link to a memory file descriptor. Writing it costs no disk, and each open gets its own
+// position.
 class MemoryFile {
 public:
     MemoryFile()
     {
+        struct statfs fs {};
+        const bool shm = statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK) == 0;
         const char* tmp = getenv("TMPDIR");
-        std::string dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pcxfuzz-XXXXXX";
-        Fd = memfd_create("pcxfuzz", MFD_CLOEXEC);
-        if (Fd < 0 || mkdtemp(dir.data()) == nullptr) {
-            std::perror("pcxfuzz");
-            __builtin_trap();
-        }
+        std::string dir = shm ? "/dev/shm" : tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+        dir += "/pcxfuzz-XXXXXX";
+        if (mkdtemp(dir.data()) == nullptr) Fail("mkdtemp");
         Dir = dir;
         Path = Dir + "/p.pcx";
-        if (symlink(("/proc/self/fd/" + std::to_string(Fd)).c_str(), Path.c_str()) != 0) __builtin_trap();
+        if (shm) {
+            Fd = open(Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (Fd < 0) Fail("open");
+        } else {
+            Fd = memfd_create("pcxfuzz", MFD_CLOEXEC);
+            if (Fd < 0) Fail("memfd_create");
+            if (symlink(("/proc/self/fd/" + std::to_string(Fd)).c_str(), Path.c_str()) != 0) Fail("symlink");
+        }
     }
 
     ~MemoryFile()
@@ -60,6 +71,12 @@ public:
     const std::string& Name() const { return Path; }
 
 private:
+    [[noreturn]] static void Fail(const char* what)
+    {
+        std::perror(what);
+        __builtin_trap();
+    }
+
     int Fd;
     std::string Dir, Path;
 };
