@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real window, pixel for pixel: the lens centre stands exactly on the picture pixel under
 # the pointer wherever the mouse range allows, and the range stops the lens's top left corner
-# at 0,0 and 240,120 exactly, also with the pointer at the window's very corners.
+# at 0,0 and 240,120 exactly, also with the pointer at the window's very corners; at zoom 1 and 2.
 . "$(dirname "$0")/e2e.bash"
 
 start_display
@@ -9,7 +9,8 @@ make_picture "$WORK/noise.pcx"
 cd "$WORK"
 start_viewer noise.pcx
 
-exact() { "$PY" "$E2E_DIR/lens_exact.py" "$WORK/noise.pcx" noise.pcx 1 "$@"; }
+ZOOM=1
+exact() { "$PY" "$E2E_DIR/lens_exact.py" "$WORK/noise.pcx" noise.pcx "$ZOOM" "$@"; }
 shot_until "$WORK/first.png" exact 120 60 || fail "the first frame is not the lens at 120,60"
 ok "first frame: the lens square at 120,60, centred on the picture's centre"
 
@@ -32,7 +33,15 @@ xdotool mousemove --window "$WIN" 0 0
 shot_until "$WORK/near.png" exact 0 0 || fail "the pointer at the top left corner does not put the lens at 0,0"
 ok "pointer at the window's top left corner: the lens square at 0,0"
 
+# The lens of another zoom stands in the same place.
 xdotool windowfocus --sync "$WIN"
+xdotool key plus
+ZOOM=2
+shot_until "$WORK/zoom2.png" exact 0 0 || fail "the lens at zoom 2 is not the lens of zoom 2 at 0,0"
+point_at 200 130
+shot_until "$WORK/zoom2b.png" exact 160 90 || fail "the lens at zoom 2 is not exactly under the pointer at 200,130"
+ok "at zoom 2 too the lens is the one its table gives, exactly under the pointer"
+
 xdotool key Escape
 wait_exit "$PID" 10
 [ "$RC" = 0 ] || fail "Escape ended with $RC"
