@@ -21,12 +21,18 @@ def wait_for(what, check, limit=30):
 def unread(fd):
     return int.from_bytes(fcntl.ioctl(fd, termios.FIONREAD, b'\0\0\0\0'), sys.byteorder)
 
-def wchan(pid):
+def writing_stderr(pid):
+    """Whether the process sleeps in a write to its standard error, a pipe."""
     try:
         with open('/proc/%d/wchan' % pid) as f:
-            return f.read()
+            if 'pipe_write' in f.read():
+                return True
+        with open('/proc/%d/syscall' % pid) as f:
+            call = f.read().split()
+        write = {'x86_64': '1', 'aarch64': '64'}.get(os.uname().machine)
+        return len(call) > 1 and call[0] == write and call[1] == '0x2'
     except OSError:
-        return ''
+        return False
 
 # Standard error: a pipe filled to the brim.
 err_r, err_w = os.pipe()
@@ -49,7 +55,7 @@ try:
         sys.exit(1)
     viewer.send_signal(signal.SIGINT)
     wait_for('the first Ctrl+C did not bring the program to its end, blocked on standard error',
-             lambda: 'pipe_write' in wchan(viewer.pid) or viewer.poll() is not None)
+             lambda: writing_stderr(viewer.pid) or viewer.poll() is not None)
     if viewer.poll() is not None:
         print('FAIL: the program ended (%d) although its end could not write' % viewer.returncode, file=sys.stderr)
         sys.exit(1)
