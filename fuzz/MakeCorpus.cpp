@@ -19,10 +19,16 @@ void Put(const std::filesystem::path& dir, const std::string& name, const Bytes&
     ++Count;
 }
 
-Bytes Pixels(std::size_t n)
+// Every pixel its own value in small pictures; runs of 40 in large ones, so that a whole
+// picture fits in the fuzzer's largest input.
+Bytes Pixels(int width, int height)
 {
-    Bytes px(n);
-    for (std::size_t i = 0; i < n; ++i) px[i] = static_cast<uint8_t>(i * 7 + i / 320 * 13);
+    const bool runs = width * height > 4096;
+    Bytes px(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            px[static_cast<std::size_t>(y) * width + x] =
+                static_cast<uint8_t>(runs ? x / 40 * 37 + y / 25 * 11 : (y * width + x) * 7 + y * 13);
     return px;
 }
 
@@ -30,7 +36,7 @@ Bytes Picture(int width, int height, PcxFields f = {})
 {
     f.Xmax = static_cast<uint16_t>(width - 1);
     f.Ymax = static_cast<uint16_t>(height - 1);
-    return PcxFile(f, Encode(width, height, Pixels(static_cast<std::size_t>(width) * height)));
+    return PcxFile(f, Encode(width, height, Pixels(width, height)));
 }
 
 // The loader target reads the header's last word as the free memory of a run with a wide
@@ -121,17 +127,9 @@ Bytes Session(uint8_t flags, const std::vector<Key>& keys, const std::vector<Ste
     return b;
 }
 
-// A 320x200 picture of short runs, so a session stays small.
-Bytes Stripes()
-{
-    Bytes px(64000);
-    for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i / 40 % 8 * 31 + i / 320 / 25);
-    return PcxFile({}, Encode(320, 200, px));
-}
-
 void ProgramSeeds(const std::filesystem::path& dir)
 {
-    const Bytes pic = Stripes();
+    const Bytes pic = Picture(320, 200);
     const Key esc{27, 0x01, 1}, plus{'+', 0x0D, 1}, minus{'-', 0x0C, 1}, enter{13, 0x1C, 0};
     Put(dir, "escape", Session(0, {esc}, {}, pic));
     Put(dir, "zoom", Session(0, {plus, plus, plus, minus, {'+', 0x4E, 2}, {'-', 0x4A, 2}, esc}, {}, pic));
