@@ -14,7 +14,8 @@ void VideoSetMode(uint8_t mode);
 // row first, bit 7 leftmost; codes 128 to 255 follow those of 0 to 127.
 const uint8_t* VideoFont8x8();
 
-// A byte of real-mode memory, segment:offset as the PC forms it (segment * 16 + offset).
+// A byte of real-mode memory, segment:offset as the PC forms it (segment * 16 + offset). The
+// pointer reaches the 64 KB of its segment, as a far pointer does.
 uint8_t* RealAddress(uint16_t segment, uint16_t offset);
 
 inline uint8_t* GraphicsMemory() { return RealAddress(0xA000, 0); }  // 64000 bytes

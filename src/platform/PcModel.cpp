@@ -16,6 +16,15 @@ namespace {
 // inside, so no far pointer the system forms can leave the model.
 uint8_t Memory[0x110000];
 
+// A reset clears only the 64 KB blocks that may have been written since the last one: those
+// the model writes itself (vectors and BIOS data, graphics, text, the VBE mode list and the
+// mouse driver's entry) and those a far pointer was handed out into. Clearing the whole of
+// it was most of the cost of a fresh start.
+constexpr int BlockShift = 16;
+constexpr int Blocks = sizeof Memory >> BlockShift;
+constexpr uint32_t ModelBlocks = 1u << 0x0 | 1u << 0xA | 1u << 0xB | 1u << 0xC;
+uint32_t TouchedBlocks = (1u << Blocks) - 1;
+
 uint8_t VideoMode;
 DacState DacNow;
 uint32_t DacChanges;
@@ -103,7 +112,10 @@ void PlaceModeList()
 
 void PcModelReset()
 {
-    std::memset(Memory, 0, sizeof Memory);
+    const uint32_t blocks = TouchedBlocks | ModelBlocks;
+    for (int b = 0; b < Blocks; ++b)
+        if (blocks >> b & 1) std::memset(&Memory[b << BlockShift], 0, std::size_t{1} << BlockShift);
+    TouchedBlocks = 0;
     VideoMode = VideoModeText80x25;
     std::memset(&DacNow, 0, sizeof DacNow);
     DacNow.PixelMask = 0xFF;
@@ -132,7 +144,13 @@ uint32_t DacChangeCount() { return DacChanges; }
 uint8_t CrtRegister(uint8_t index) { return Crt[index & 31]; }
 VbeAnswers& Vbe() { return VbeNow; }
 
-uint8_t* RealAddress(uint16_t segment, uint16_t offset) { return &Memory[segment * 16u + offset]; }
+uint8_t* RealAddress(uint16_t segment, uint16_t offset)
+{
+    // The pointer reaches the 64 KB of its segment, which lie in at most two blocks.
+    const uint32_t base = segment * 16u;
+    TouchedBlocks |= 3u << (base >> BlockShift);
+    return &Memory[base + offset];
+}
 
 void VideoSetMode(uint8_t mode)
 {

@@ -2,6 +2,7 @@
 #include "platform/PcModel.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/Bios.h"
 #include "platform/Dos.h"
@@ -180,6 +181,38 @@ TEST(ShortStrings, Cp850LiteralsAndJoining)
     EXPECT_EQ((big + Cp850("abcdefgh")).Len, 255);
     EXPECT_TRUE(IntStr(-128000) == Cp850("-128000"));
     EXPECT_TRUE(LeftStr(Cp850("abcdef"), 3) == Cp850("abc"));
+}
+
+// The whole of memory, read a segment at a time.
+std::vector<uint8_t> AllMemory()
+{
+    std::vector<uint8_t> all;
+    for (uint32_t seg = 0; seg < 0x11000; seg += 0x1000) {
+        const uint8_t* p = RealAddress(static_cast<uint16_t>(seg < 0x10000 ? seg : 0xFFFF), 0);
+        const uint32_t from = seg < 0x10000 ? 0 : 0x10;  // FFFF:0010 is the first byte past 1 MB
+        all.insert(all.end(), p + from, p + from + 0x10000);
+    }
+    return all;
+}
+
+TEST_F(PcModel, AResetClearsWhatAnyFarPointerReached)
+{
+    const std::vector<uint8_t> fresh = AllMemory();
+    struct Case {
+        uint16_t Segment, Offset;
+        uint32_t Beyond;  // written at the pointer plus this
+    };
+    const Case cases[] = {
+        {0x1234, 0x0000, 0},      {0x1234, 0xFFFF, 0},      {0x1234, 0x0000, 0xFFFF}, {0x9000, 0x0000, 0xFFFF},
+        {0xFFFF, 0xFFFF, 0},      {0xFFFF, 0x0010, 0},      {0x0050, 0x0000, 0},      {0xD000, 0x8000, 0x7FFF},
+        {0xA000, 0x0000, 0xFFFF}, {0x0040, 0x0000, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        PcModelReset();  // the reading above reached all of memory
+        RealAddress(c.Segment, c.Offset)[c.Beyond] = 0x5A;
+        PcModelReset();
+        EXPECT_TRUE(AllMemory() == fresh) << std::hex << c.Segment << ":" << c.Offset << "+" << c.Beyond;
+    }
 }
 
 }  // namespace
