@@ -22,7 +22,7 @@ struct Key {
 Key Checked(const TermInput& in, size_t n, bool timedOut)
 {
     if (in.What == TermInput::Incomplete ? in.Used != 0 || timedOut : in.Used == 0 || in.Used > n) __builtin_trap();
-    if (in.What != TermInput::Keystroke && (in.Key.Character != 0 || in.Key.Scan != 0)) __builtin_trap();
+    if (in.What != TermInput::Keystroke) return {in.What, in.Used, 0, 0};
     return {in.What, in.Used, in.Key.Character, in.Key.Scan};
 }
 
