@@ -1,13 +1,16 @@
 // Any bytes as a picture file: the size query and the loader end in a picture, a report or a
 // run-time error, never touch memory they do not own, never leave the reader's buffer
-// behind and never hang.
+// behind and never hang; and a picture they load holds the pixels that a plain decoder,
+// one byte at a time, finds in the file.
 //
 // The loader ignores the header's last word, so it picks the run: 0 is the viewer's own (a
 // 64000-byte destination, memory to spare); any other value n gives a destination that lets
 // the widest rows through and n bytes of free memory, so the reader refuses, or reads in
 // pieces of every size, ending everywhere in the rows.
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "image/PcxImage.h"
@@ -26,6 +29,32 @@ Run RunOf(const uint8_t* data, size_t size)
     const unsigned word = size >= 128 ? data[126] | data[127] << 8 : 0;
     if (word == 0) return {64000, 4 << 20};
     return {131072, word};
+}
+
+// The rows as the file gives them: the data between the header and the palette, zeros past
+// their end; each row its even length long, a run past it cut off, its first width bytes
+// kept. Not counted for coverage: the fuzzer is after the loader's paths, not these.
+[[clang::no_sanitize("coverage")]] bool HoldsTheRows(const uint8_t* data, size_t size, const uint8_t* picture)
+{
+    const uint32_t width = (data[8] | data[9] << 8) + 1u, height = (data[10] | data[11] << 8) + 1u;
+    const uint32_t line = width + (width & 1);
+    const size_t end = size >= 768 + 128 ? size - 768 : 128;
+    size_t at = 128;
+    auto next = [&] { return at < end ? data[at++] : uint8_t{0}; };
+    std::vector<uint8_t> row(line);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < line;) {
+            const uint8_t c = next();
+            if (c < 192) {
+                row[x++] = c;
+                continue;
+            }
+            const uint8_t v = next();
+            for (uint32_t n = c - 192u; n > 0 && x < line; --n) row[x++] = v;
+        }
+        if (std::memcmp(row.data(), picture + size_t{y} * width, width) != 0) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -48,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::unique_ptr<uint8_t[]> viewerDest(new uint8_t[64000]), wideDest(new uint8_t[131072]);
     uint8_t* dest = run.DestSize == 64000 ? viewerDest.get() : wideDest.get();
     const int code = TestRunUntilEnd([&] { LoadPcx(dest, run.DestSize, name); });
-    if (code == -1 && (SourceFile.Handle != 0 || HeapFreeBytes() != run.FreeMemory)) __builtin_trap();
+    if (code != -1) return 0;
+    if (SourceFile.Handle != 0 || HeapFreeBytes() != run.FreeMemory) __builtin_trap();
+    if (!HoldsTheRows(data, size, dest)) __builtin_trap();
     return 0;
 }
