@@ -40,16 +40,15 @@ Run RunOf(const uint8_t* data, size_t size)
     const uint32_t line = width + (width & 1);
     const size_t end = size >= 768 + 128 ? size - 768 : 128;
     size_t at = 128;
-    auto next = [&] { return at < end ? data[at++] : uint8_t{0}; };
     std::vector<uint8_t> row(line);
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < line;) {
-            const uint8_t c = next();
+            const uint8_t c = at < end ? data[at++] : 0;
             if (c < 192) {
                 row[x++] = c;
                 continue;
             }
-            const uint8_t v = next();
+            const uint8_t v = at < end ? data[at++] : 0;
             for (uint32_t n = c - 192u; n > 0 && x < line; --n) row[x++] = v;
         }
         if (std::memcmp(row.data(), picture + size_t{y} * width, width) != 0) return false;
