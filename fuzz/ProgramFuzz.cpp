@@ -1,6 +1,7 @@
 // The whole program on the test devices with any picture, keystrokes and pointer steps: the
 // prompt and its line editor, the zoom keys and the lens at every place end in a picture, a
-// report or a run-time error, never touch memory they do not own and never hang.
+// report or a run-time error, never touch memory they do not own, and end when the script
+// does: a program still waiting for input after it hangs.
 //
 // An input is a small script and the picture file:
 //   byte 0        bit 0: the name is typed at the prompt instead of given as the argument
@@ -11,7 +12,8 @@
 //   k x 3 bytes   character, scan code, polls after the keystroke before it
 //   m x 5 bytes   bit 0: the pointer moves, bits 1-3: the buttons; x and y, 16 bits each
 //   the rest      the picture, p.pcx in the working directory
-// The script ends with the buttons up and Escape, so every run comes to an end.
+// The script ends with Escape, for the prompt, and once every key has been taken, with a
+// click and the buttons up: a zoom change drops the keys typed ahead, Escape among them.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -74,16 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int16_t x = static_cast<int16_t>(s.Word()), y = static_cast<int16_t>(s.Word());
         steps.push_back({(how & 1) != 0, x, y, static_cast<uint16_t>(how >> 1 & 7)});
     }
+    // The ring holds 15 keys, and the loop takes one a poll.
+    const int last = (poll > stepCount ? poll : stepCount) + 16;
+    while (static_cast<int>(steps.size()) < last) steps.push_back({false, 0, 0, 0});
+    steps.push_back({false, 0, 0, 1});
     steps.push_back({false, 0, 0, 0});
     TestMouseScript(steps);
-    TestTypeKey(27, 0x01, (poll > stepCount ? poll : stepCount) + 1);
+    TestTypeKey(27, 0x01, poll + 1);
     file.Set(s.Rest(), s.RestSize());
 
     if (fchdir(there) != 0) __builtin_trap();
     try {
         TestRunProgram();
     } catch (const ScriptExhausted&) {
-        // A wait for a key after the script's Escape was taken: the script, not the program.
+        __builtin_trap();  // still waiting for input once Escape and the buttons up were taken
     }
     if (fchdir(home) != 0) __builtin_trap();
     return 0;
