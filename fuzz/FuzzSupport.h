@@ -16,6 +16,13 @@
 #include "errors/FatalError.h"
 #include "platform/testing/TestPlatform.h"
 
+// What a target found, said before the fuzzer takes the input for a crash.
+[[noreturn]] inline void Finding(const char* what)
+{
+    std::fprintf(stderr, "finding: %s\n", what);
+    std::abort();
+}
+
 inline void FreshPc(int64_t freeMemory)
 {
     TestReset();

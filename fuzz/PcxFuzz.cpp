@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t* dest = run.DestSize == 64000 ? viewerDest.get() : wideDest.get();
     const int code = TestRunUntilEnd([&] { LoadPcx(dest, run.DestSize, name); });
     if (code != -1) return 0;
-    if (SourceFile.Handle != 0 || HeapFreeBytes() != run.FreeMemory) __builtin_trap();
-    if (!HoldsTheRows(data, size, dest)) __builtin_trap();
+    if (SourceFile.Handle != 0) Finding("the picture file is still open after the load");
+    if (HeapFreeBytes() != run.FreeMemory) Finding("the reader's buffer is still allocated after the load");
+    if (!HoldsTheRows(data, size, dest)) Finding("the picture differs from the rows of the file");
     return 0;
 }

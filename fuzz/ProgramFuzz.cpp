@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         TestRunProgram();
     } catch (const ScriptExhausted&) {
-        __builtin_trap();  // still waiting for input once Escape and the buttons up were taken
+        Finding("the program still waits for input after its script");
     }
     if (fchdir(home) != 0) __builtin_trap();
     return 0;

@@ -12,7 +12,8 @@ namespace {
 
 void Replay(const std::filesystem::path& file)
 {
-    std::fprintf(stderr, "%s\n", file.c_str());  // the last one named is the one that failed
+    std::printf("%s\n", file.c_str());  // the last one named is the one that failed
+    std::fflush(stdout);
     std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "platform/host/TermKeys.h"
 
 namespace {
@@ -21,7 +22,8 @@ struct Key {
 // and more is awaited only while it may still come.
 Key Checked(const TermInput& in, size_t n, bool timedOut)
 {
-    if (in.What == TermInput::Incomplete ? in.Used != 0 || timedOut : in.Used == 0 || in.Used > n) __builtin_trap();
+    if (in.What == TermInput::Incomplete ? in.Used != 0 || timedOut : in.Used == 0 || in.Used > n)
+        Finding("a step outside its bytes, or waiting for more when no more can come");
     if (in.What != TermInput::Keystroke) return {in.What, in.Used, 0, 0};
     return {in.What, in.Used, in.Key.Character, in.Key.Scan};
 }
@@ -63,6 +65,6 @@ std::vector<Key> ByteByByte(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (AllAtOnce(data, size) != ByteByByte(data, size)) __builtin_trap();
+    if (AllAtOnce(data, size) != ByteByByte(data, size)) Finding("other keys when the bytes arrive one by one");
     return 0;
 }
