@@ -17,6 +17,7 @@ namespace {
 constexpr int DefaultWidth = 960;  // 320x200 at 4:3, three window pixels per picture column
 constexpr int DefaultHeight = 720;
 constexpr int IdlePollsBeforeWait = 2;  // a whole pass of the main loop without news
+constexpr int UnwokenWaitMs = 20;       // without the wake-up thread, how often a wait looks again
 
 bool VideoUp;
 uint32_t WakeEvent;
@@ -245,9 +246,8 @@ bool BuildColours(const SDL_PixelFormat* format)
 // Sleeps until the window, the terminal or a signal has something.
 void WaitForNews()
 {
-    WakeArm();
     SDL_Event e;
-    if (SDL_WaitEvent(&e)) Handle(e);
+    if (WakeArm() ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, UnwokenWaitMs)) Handle(e);
     HandlePending();
     TerminalPollKeys();
     SignalsCheck();
