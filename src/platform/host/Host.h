@@ -50,6 +50,14 @@ void WindowSetPointer(int x, int y);
 bool WindowPointerPresent();
 void WindowEnd();
 
+// The display going away ends the program with this code, the terminal restored and one
+// line naming the display. Started once the video driver is up; a quit request is checked
+// for a broken connection behind it.
+constexpr int DisplayLostExitCode = 69;
+void DisplayWatchStart();
+struct SDL_Window;
+void DisplayCheckQuit(SDL_Window* window);
+
 // Wakes the window's event wait when the terminal types or a signal comes. WakeArm is false
 // when nothing will wake it: the wait must then look again by itself.
 void WakeStart(uint32_t eventType, int keyFd, int signalFd);

@@ -173,6 +173,7 @@ void Handle(const SDL_Event& e)
 {
     switch (e.type) {
         case SDL_QUIT:
+            DisplayCheckQuit(Win);
             Push(27, ScanEsc);
             break;
         case SDL_WINDOWEVENT:
@@ -426,6 +427,7 @@ void WindowStart()
         return;
     }
     VideoUp = true;
+    DisplayWatchStart();
     WakeEvent = SDL_RegisterEvents(1);
     AnswerAsVbe2();
 }
