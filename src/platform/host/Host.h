@@ -37,6 +37,11 @@ void TerminalEnd();
 // whole, if this process is in the foreground.
 void TerminalSuspend();
 void TerminalResume();
+// In the background, waiting to be in the foreground again: true while still there. Waits
+// look again every ForegroundCheckMs, since nothing tells when a shell's fg gives the
+// terminal to a job that runs.
+bool TerminalAwaitsForeground();
+constexpr int ForegroundCheckMs = 200;
 
 // The window: graphics mode, the pointer, the window's keyboard, the VBE answers.
 void WindowStart();

@@ -120,6 +120,7 @@ void SignalsCheck()
         Continued = 0;
         TerminalResume();
     }
+    TerminalAwaitsForeground();
     static bool ending;
     int sig = StopSignal;
     if (sig == 0 || ending) return;

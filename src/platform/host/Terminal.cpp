@@ -35,6 +35,9 @@ volatile sig_atomic_t ScreenDirty;  // colours or cursor changed on the terminal
 bool AltScreen;                     // the terminal has an alternate screen to draw on
 volatile sig_atomic_t AltOn;        // and it is shown
 std::string GraphicsText;           // written straight onto the alternate screen in graphics mode
+// Continued or started in the background: the terminal is taken once this process is in the
+// foreground again, which fg of a running job tells by no signal.
+bool AwaitForeground;
 
 std::string Pending;  // bytes of a keystroke not yet complete
 Clock::time_point PendingSince;
@@ -230,6 +233,7 @@ void TerminalStart()
     AltScreen = ScreenFd >= 0 && HasAlternateScreen(std::getenv("TERM"));
     KeysFromTerminal = isatty(KeyFd);
     EnterRawMode();
+    AwaitForeground = KeysFromTerminal && !RawOn && !Owns(KeyFd);
 }
 
 void TerminalVideoModeChanged(uint8_t mode)
@@ -251,7 +255,7 @@ void TerminalPump(bool wait)
         }
         // In the background the keys wait for the foreground: a SIGCONT wakes this.
         struct pollfd p[2] = {{MayReadKeys() ? KeyFd : -1, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-        int timeout = -1;
+        int timeout = AwaitForeground ? ForegroundCheckMs : -1;
         if (!Pending.empty()) timeout = EscapeTimeoutMs - MsSincePending() > 0 ? EscapeTimeoutMs - MsSincePending() : 0;
         poll(p, 2, timeout);
         SignalsCheck();
@@ -373,9 +377,16 @@ void TerminalSuspend()
 
 void TerminalResume()
 {
-    if (ScreenFd >= 0 && !Owns(ScreenFd)) return;  // still in the background: later
+    AwaitForeground = (ScreenFd >= 0 && !Owns(ScreenFd)) || (KeysFromTerminal && !Owns(KeyFd));
+    if (AwaitForeground) return;  // still in the background: later
     EnterRawMode();
     Draw();
+}
+
+bool TerminalAwaitsForeground()
+{
+    if (AwaitForeground) TerminalResume();
+    return AwaitForeground;
 }
 
 void TerminalEmergencyRestore()

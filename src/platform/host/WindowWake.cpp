@@ -26,19 +26,21 @@ uint32_t Event;
 int KeyFd = -1, SignalFd = -1;
 int WatchedKeyFd = -1;  // the keys while the main thread may read them: not in the background
 bool KeysHungUp;
+bool LookAgain;  // the main thread waits for the foreground: wake it now and then
 
 void* Watch(void*)
 {
     for (;;) {
-        int keys;
+        int keys, timeout;
         {
             std::unique_lock<std::mutex> hold(Lock);
             Armed.wait(hold, [] { return IsArmed || Stopping; });
             if (Stopping) return nullptr;
             keys = KeysHungUp ? -1 : WatchedKeyFd;
+            timeout = LookAgain ? ForegroundCheckMs : -1;
         }
         struct pollfd p[3] = {{StopPipe[0], POLLIN, 0}, {SignalFd, POLLIN, 0}, {keys, POLLIN, 0}};
-        int r = poll(p, 3, -1);
+        int r = poll(p, 3, timeout);
         if (r < 0) continue;
         if (p[0].revents) return nullptr;
         // A terminal that hung up stays "ready" for ever: tell the main thread once, then
@@ -81,8 +83,10 @@ bool WakeArm()
 {
     if (!Watching) return false;
     int keys = KeyFd >= 0 ? TerminalWakeFd() : -1;
+    bool lookAgain = TerminalAwaitsForeground();
     std::lock_guard<std::mutex> hold(Lock);
     WatchedKeyFd = keys;
+    LookAgain = lookAgain;
     IsArmed = true;
     Armed.notify_one();
     return true;
