@@ -33,6 +33,9 @@ bool TerminalKeysPending();  // part of a sequence waits for its end
 int TerminalWakeFd();        // the keyboard terminal while the window is shown, or -1
 bool TerminalWriteStdout(const uint8_t* bytes, std::size_t n);
 void TerminalEnd();
+// The end leaves the shell on a line of its own below the screen (where it tells how the
+// program ended), not where the PC's cursor stands.
+void TerminalEndBelow();
 // Before a stop: the terminal as the shell had it. After SIGCONT: taken again, and drawn
 // whole, if this process is in the foreground.
 void TerminalSuspend();

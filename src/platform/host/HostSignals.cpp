@@ -126,6 +126,7 @@ void SignalsCheck()
     if (sig == 0 || ending) return;
     ending = true;
     if (sig == SIGINT) BreakRequested();  // Ctrl+C is the PC's Ctrl+Break
+    TerminalEndBelow();
     ProgramEnd(static_cast<uint8_t>(ExitCodeOf(sig)));
 }
 

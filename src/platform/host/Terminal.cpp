@@ -38,6 +38,7 @@ std::string GraphicsText;           // written straight onto the alternate scree
 // Continued or started in the background: the terminal is taken once this process is in the
 // foreground again, which fg of a running job tells by no signal.
 bool AwaitForeground;
+bool EndBelow;  // the shell goes on below the screen, not at the PC's cursor
 
 std::string Pending;  // bytes of a keystroke not yet complete
 Clock::time_point PendingSince;
@@ -325,7 +326,7 @@ void TerminalEnd()
             TerminalSize(cols, rows);
             if (text) {
                 CursorLook c = PcCursor();
-                out += RowsForShell(TextMemory(), c.Column, c.Row, cols, TrueColour);
+                out += RowsForShell(TextMemory(), c.Column, EndBelow ? ScreenRows : c.Row, cols, TrueColour);
             } else {
                 out += GraphicsText;
             }
@@ -335,7 +336,7 @@ void TerminalEnd()
             // The shell goes on where the PC's cursor stands, in the terminal's own colours
             // and cursor shape; below the screen's last row it goes on after a new line.
             CursorLook c = PcCursor();
-            int row = c.Row, column = c.Column < ShownCols ? c.Column : ShownCols - 1;
+            int row = EndBelow ? ShownRows : c.Row, column = c.Column < ShownCols ? c.Column : ShownCols - 1;
             out = "\x1b[0m\x1b[0 q";
             if (row < ShownRows)
                 out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
@@ -355,6 +356,8 @@ void TerminalEnd()
     ScreenDirty = 0;
     LeaveRawMode();
 }
+
+void TerminalEndBelow() { EndBelow = true; }
 
 void TerminalSuspend()
 {
