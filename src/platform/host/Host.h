@@ -66,9 +66,10 @@ void DisplayWatchStart();
 struct SDL_Window;
 void DisplayCheckQuit(SDL_Window* window);
 
-// Wakes the window's event wait when the terminal types or a signal comes. WakeArm is false
+// Wakes the window's event wait when the terminal types (TerminalWakeFd, as each wait
+// begins) or a signal comes. WakeArm is false
 // when nothing will wake it: the wait must then look again by itself.
-void WakeStart(uint32_t eventType, int keyFd, int signalFd);
+void WakeStart(uint32_t eventType, int signalFd);
 bool WakeArm();
 void WakeStop();
 

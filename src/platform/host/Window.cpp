@@ -272,7 +272,7 @@ void OpenWindow()
     PointerHidden = false;
     IdlePolls = 0;
     if (!WakeStarted) {
-        WakeStart(WakeEvent, TerminalWakeFd(), SignalWakeFd());
+        WakeStart(WakeEvent, SignalWakeFd());
         WakeStarted = true;
     }
 }

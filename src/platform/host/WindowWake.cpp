@@ -23,7 +23,7 @@ bool Watching;  // the thread runs
 constexpr std::size_t WatcherStack = 256 * 1024;
 int StopPipe[2] = {-1, -1};
 uint32_t Event;
-int KeyFd = -1, SignalFd = -1;
+int SignalFd = -1;
 int WatchedKeyFd = -1;  // the keys while the main thread may read them: not in the background
 bool KeysHungUp;
 bool LookAgain;  // the main thread waits for the foreground: wake it now and then
@@ -59,11 +59,10 @@ void* Watch(void*)
 
 }  // namespace
 
-void WakeStart(uint32_t eventType, int keyFd, int signalFd)
+void WakeStart(uint32_t eventType, int signalFd)
 {
     if (pipe2(StopPipe, O_CLOEXEC) != 0) return;
     Event = eventType;
-    KeyFd = keyFd;
     SignalFd = signalFd;
     // Signals go to the main thread, whose handler wakes this one through the pipe.
     sigset_t all, old;
@@ -82,7 +81,7 @@ void WakeStart(uint32_t eventType, int keyFd, int signalFd)
 bool WakeArm()
 {
     if (!Watching) return false;
-    int keys = KeyFd >= 0 ? TerminalWakeFd() : -1;
+    int keys = TerminalWakeFd();
     bool lookAgain = TerminalAwaitsForeground();
     std::lock_guard<std::mutex> hold(Lock);
     WatchedKeyFd = keys;
