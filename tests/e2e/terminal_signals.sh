@@ -19,7 +19,8 @@ cooked_after() {
     wait_for 10 file_has "$WORK/stty" || fail "the shell did not run stty"
     grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty"
 }
-state_of() { ps -o stat= -p "$1" 2>/dev/null | cut -c1; }
+# The process's state letter (T when stopped), from /proc.
+state_of() { sed 's/.*) //; s/ .*//' "/proc/$1/stat" 2>/dev/null || true; }
 stopped() { [ "$(state_of "$1")" = T ]; }
 not_stopped() { local s; s=$(state_of "$1"); [ -n "$s" ] && [ "$s" != T ]; }
 
