@@ -2,7 +2,8 @@
 # Under an address-space limit (ulimit -v) every outcome is one the program means: too little
 # to start at all, then no display, then the report of too little memory for the pictures
 # (exit code 8), then the viewer; never an abort. Three levels again on the real terminal,
-# each leaving it cooked.
+# each leaving it cooked. A picture buffer the C library refuses is the run time's heap
+# error, and a thread that cannot be made is done without.
 . "$(dirname "$0")/e2e.bash"
 
 if grep -qs '^PCXLENS_SANITIZE:BOOL=ON' "${PCX_BUILD_DIR:-}/CMakeCache.txt"; then
@@ -99,3 +100,45 @@ xdotool windowfocus --sync "$WIN"
 xdotool key Escape
 ended_with 0 "enough memory"
 ok "with enough ($((FIRST[window] + 2000)) KB) the viewer runs and Escape ends it with 0"
+
+# No thread can be made: the window's wait does without the one that wakes it for the
+# terminal's keys, and still sees them.
+cat >"$WORK/nothread.c" <<'C'
+#include <errno.h>
+#include <pthread.h>
+int pthread_create(pthread_t* t, const pthread_attr_t* a, void* (*f)(void*), void* arg)
+{
+    (void)t, (void)a, (void)f, (void)arg;
+    return EAGAIN;
+}
+C
+cc -shared -fPIC -o "$WORK/nothread.so" "$WORK/nothread.c" || fail "cannot build the thread refusal"
+rm -f "$WORK/rc" "$WORK/stty"
+cat >"$WORK/run.sh" <<RUN
+cd '$WORK'
+LD_PRELOAD='$WORK/nothread.so' '$PCXLENS' noise.pcx
+echo \$? >'$WORK/rc.new'
+stty -a >'$WORK/stty'
+mv '$WORK/rc.new' '$WORK/rc'
+RUN
+tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true
+start_terminal 100 30 "$WORK/run.sh"
+wait_window
+send_keys C-c
+ended_with 255 "Ctrl+C without the wake-up thread"
+ok "without a thread of its own the viewer still reads the terminal: Ctrl+C ends it with 255, the terminal cooked"
+
+# The C library refuses the picture buffers (64000 bytes each) though the figure allowed them.
+cat >"$WORK/nobuffer.c" <<'C'
+#include <stddef.h>
+void* __libc_malloc(size_t n);
+void* malloc(size_t n) { return n == 64000 ? NULL : __libc_malloc(n); }
+C
+cc -shared -fPIC -o "$WORK/nobuffer.so" "$WORK/nobuffer.c" || fail "cannot build the buffer refusal"
+rm -f "$WORK/rc" "$WORK/stty"
+sed -i "s|nothread.so|nobuffer.so|" "$WORK/run.sh"
+tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true
+start_terminal 100 30 "$WORK/run.sh"
+ended_with 203 "a picture buffer refused"
+screen_row 0 | grep -qE '^Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\.$' || fail "no heap error: $(screen_text)"
+ok "a picture buffer the C library refuses: Runtime error 203, exit code 203, the terminal cooked"
