@@ -136,7 +136,8 @@ void Draw()
     WriteAll(ScreenFd, out);
 }
 
-bool MayReadKeys() { return !KeysEnded && (!KeysFromTerminal || (RawOn && Owns(KeyFd))); }
+// A terminal is read only in the foreground: a background read would stop the process.
+bool MayReadKeys() { return !KeysEnded && (!KeysFromTerminal || Owns(KeyFd)); }
 
 void ReadAvailable()
 {
