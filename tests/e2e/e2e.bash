@@ -19,7 +19,7 @@ FAILED=""
 # belong to another program, maybe another test's X server: that one is never signalled.
 running() {
     local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
     stat=${stat##*) }   # after the command name: state, parent, ...
     # shellcheck disable=SC2086
     set -- $stat
@@ -39,7 +39,7 @@ stop() {
 # What a failure leaves to read: the viewer's standard error, the X server's log, the last
 # screen of the terminal and of the display, and the whole work folder kept under the build.
 report_failure() {
-    local keep f
+    local keep f log
     for f in "$WORK"/*err*.txt "$WORK"/*.stderr; do
         [ -s "$f" ] && printf -- '--- %s:\n%s\n' "$(basename "$f")" "$(tail -n 40 "$f")"
     done
@@ -50,17 +50,22 @@ report_failure() {
         timeout 20 import -window root "$WORK/last-screen.png" 2>/dev/null || true
     fi
     # Less the lines of the numbers it tried that other servers hold.
-    [ -s "$WORK/xvfb.log" ] && printf -- '--- X server log:\n%s\n' \
-        "$(grep -v -e SocketCreateListener -e 'server already running' "$WORK/xvfb.log" | tail -n 20)"
+    log=$(grep -v -e SocketCreateListener -e 'server already running' "$WORK/xvfb.log" 2>/dev/null | tail -n 20)
+    [ -z "$log" ] || printf -- '--- X server log:\n%s\n' "$log"
     keep="${PCX_BUILD_DIR:-${TMPDIR:-/tmp}}/e2e-failures"
     if mkdir -p "$keep" && keep=$(mktemp -d "$keep/$TEST_NAME.XXXXXX") && cp -a "$WORK/." "$keep/"; then
-        echo "--- the test's files, screenshots among them: $keep"
+        echo "--- the test's files, screenshots among them (last-screen.png: the whole display): $keep"
     fi
 }
 
 cleanup() {
-    local p
+    local rc=$? p
+    set +e  # every step of the clean-up runs
     trap - EXIT TERM INT
+    if [ -z "$FAILED" ] && [ "$rc" -ne 0 ]; then
+        echo "FAIL: status $rc from ${FAILED_AT:-the test}" >&2
+        FAILED=1
+    fi
     [ -z "$FAILED" ] || report_failure >&2
     [ -z "$WATCHDOG" ] || stop "$WATCHDOG" 1
     for p in "${STARTED[@]}"; do stop "$p" 5; done
@@ -69,6 +74,8 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+# A command that fails outside a check ends the test too (set -e); it is named in the report.
+trap 'FAILED_AT="line $LINENO: $BASH_COMMAND"' ERR
 trap 'fail "stopped by a signal"' INT
 trap 'fail "still running after ${E2E_LIMIT}s"' TERM
 
@@ -81,7 +88,7 @@ watchdog() {
     sleep "$E2E_LIMIT" &
     nap=$!
     wait "$nap" || exit 0
-    stat=$(cat "/proc/$BASHPID/stat") && stat=${stat##*) }
+    read -r stat <"/proc/$BASHPID/stat" && stat=${stat##*) }
     # shellcheck disable=SC2086
     set -- $stat
     [ "$2" = "$$" ] && kill -TERM "$$"
