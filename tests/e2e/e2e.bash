@@ -127,8 +127,7 @@ wait_for() {
 # one leaves, which would refuse the next viewer. It is ours once it answers a client. The
 # pointer starts in the corner, away from where the window opens.
 start_display() {
-    local try
-    for try in 1 2 3; do
+    for _ in 1 2 3; do
         rm -f "$WORK/display"
         Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -noreset \
             3>"$WORK/display" </dev/null >>"$WORK/xvfb.log" 2>&1 &
