@@ -14,25 +14,29 @@ XVFB_PID=""  # the X server, stopped after them
 TMUX_NAME=""
 WATCHDOG=""
 FAILED=""
+PARENT=""   # the parent process that running found
 
-# Succeeds while $1 is a live child of this shell. A pid whose process has ended may already
-# belong to another program, maybe another test's X server: that one is never signalled.
+# Succeeds while process $1 runs (an ended one not yet waited for does not).
 running() {
     local stat
     read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
     stat=${stat##*) }   # after the command name: state, parent, ...
     # shellcheck disable=SC2086
     set -- $stat
-    [ "$1" != Z ] && [ "$2" = "$$" ]
+    [ "$1" != Z ] && PARENT=$2
 }
+# Succeeds while $1 is a running child of this shell. A pid whose process has ended may
+# already belong to another program, maybe another test's X server: that one is never
+# signalled.
+ours() { running "$1" && [ "$PARENT" = "$$" ]; }
 
 # Ends our child $1: TERM, up to $2 seconds to go, then KILL.
 stop() {
     local pid=$1 end=$((SECONDS + $2))
-    running "$pid" || return 0
+    ours "$pid" || return 0
     kill "$pid" 2>/dev/null || true
-    while running "$pid" && [ $SECONDS -lt $end ]; do sleep 0.05; done
-    running "$pid" && kill -9 "$pid" 2>/dev/null
+    while ours "$pid" && [ $SECONDS -lt $end ]; do sleep 0.05; done
+    ours "$pid" && kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null || true
 }
 
@@ -46,7 +50,7 @@ report_failure() {
     if [ -n "$TMUX_NAME" ] && tmux -L "$TMUX_NAME" has-session -t main 2>/dev/null; then
         printf -- '--- the terminal:\n%s\n' "$(screen_text)"
     fi
-    if [ -n "$XVFB_PID" ] && running "$XVFB_PID"; then
+    if [ -n "$XVFB_PID" ] && ours "$XVFB_PID"; then
         timeout 20 import -window root "$WORK/last-screen.png" 2>/dev/null || true
     fi
     # Less the lines of the numbers it tried that other servers hold.
@@ -124,7 +128,7 @@ wait_for() {
 
 # An X server of our own. Its display number is its own choice (-displayfd), so tests can run
 # side by side; it stays up between clients (-noreset) instead of restarting when the last
-# one leaves, which would refuse the next viewer. It is ours once it answers a client. The
+# one leaves, which would refuse the next viewer. It is used once it answers a client. The
 # pointer starts in the corner, away from where the window opens.
 start_display() {
     for _ in 1 2 3; do
@@ -135,20 +139,20 @@ start_display() {
         # The number comes with a line end once the server listens. One that dies first
         # (on another server's lock file, say) is started again.
         wait_for 60 display_settled
-        if running "$XVFB_PID" && display_written; then
+        if ours "$XVFB_PID" && display_written; then
             export DISPLAY=":$(head -n 1 "$WORK/display")"
             wait_for 60 timeout 10 xdpyinfo >/dev/null || die "Xvfb on $DISPLAY did not answer within 60 s"
             xdotool mousemove 0 0
             return 0
         fi
-        running "$XVFB_PID" && die "Xvfb gave no display number within 60 s"
+        ours "$XVFB_PID" && die "Xvfb gave no display number within 60 s"
         wait "$XVFB_PID" 2>/dev/null || true
         XVFB_PID=""
     done
     die "Xvfb did not start"
 }
 display_written() { grep -q '^[0-9][0-9]*$' "$WORK/display"; }
-display_settled() { display_written || ! running "$XVFB_PID"; }
+display_settled() { display_written || ! ours "$XVFB_PID"; }
 # The server ends on TERM and takes its socket and lock file with it; one that has to be
 # killed leaves them, so they go too, if they are still its own.
 stop_display() {
@@ -217,7 +221,7 @@ point_at() {
     xdotool mousemove --window "$WIN" $(window_point "$1" "$2" $size)
 }
 
-ended() { ! running "$1"; }
+ended() { ! ours "$1"; }
 # RC := the exit code of the background process $1, waiting at most $2 seconds.
 wait_exit() {
     local pid=$1 limit=$2
