@@ -80,8 +80,8 @@ cleanup() {
 trap cleanup EXIT
 # A command that fails outside a check ends the test too (set -e); it is named in the report.
 trap 'FAILED_AT="line $LINENO: $BASH_COMMAND"' ERR
-trap 'fail "stopped by a signal"' INT
-trap 'fail "still running after ${E2E_LIMIT}s"' TERM
+trap 'die "stopped by a signal"' INT
+trap 'die "still running after ${E2E_LIMIT}s"' TERM
 
 # The whole test within a bound below ctest's, so that an overrun still stops the X server
 # and says where it was. The watchdog signals this shell only while it is still its parent.
