@@ -10,7 +10,8 @@ E2E_DIR="$PCX_SOURCE_DIR/tests/e2e"
 TEST_NAME=$(basename "$0" .sh)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/pcxlens-e2e.XXXXXX")
 STARTED=()   # programs this test started, stopped at the end
-XVFB_PID=""  # the X server, stopped after them
+SERVERS=()   # X servers a test started itself, stopped after them
+XVFB_PID=""  # and the X server of start_display, stopped last
 TMUX_NAME=""
 WATCHDOG=""
 FAILED=""
@@ -74,6 +75,7 @@ cleanup() {
     [ -z "$WATCHDOG" ] || stop "$WATCHDOG" 1
     for p in "${STARTED[@]}"; do stop "$p" 5; done
     if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
+    for p in "${SERVERS[@]}"; do stop "$p" 10; done
     stop_display
     rm -rf "$WORK"
 }
