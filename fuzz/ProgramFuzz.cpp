@@ -1,7 +1,7 @@
 // The whole program on the test devices with any picture, keystrokes and pointer steps: the
 // prompt and its line editor, the zoom keys and the lens at every place end in a picture, a
 // report or a run-time error, never touch memory they do not own, and end when the script
-// does: a program still waiting for input after it hangs.
+// does: waiting for input after it would be a hang.
 //
 // An input is a small script and the picture file:
 //   byte 0        bit 0: the name is typed at the prompt instead of given as the argument
@@ -33,7 +33,11 @@ class Script {
 public:
     Script(const uint8_t* data, size_t size) : Data(data), Size(size) {}
     uint8_t Byte() { return At < Size ? Data[At++] : 0; }
-    uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
+    uint16_t Word()
+    {
+        const uint8_t low = Byte();
+        return static_cast<uint16_t>(low | Byte() << 8);
+    }
     const uint8_t* Rest() const { return Data + (At < Size ? At : Size); }
     size_t RestSize() const { return At < Size ? Size - At : 0; }
 
