@@ -1,9 +1,12 @@
 #pragma once
 // What the fuzz targets share: a fresh PC, and a picture file that lives in memory but is
 // opened by name through the platform's own file calls.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,8 +45,9 @@ public:
         struct statfs fs {};
         const bool shm = statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK) == 0;
         const char* tmp = getenv("TMPDIR");
-        std::string dir = shm ? "/dev/shm" : tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-        dir += "/pcxfuzz-XXXXXX";
+        const std::string base = shm ? "/dev/shm" : tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+        RemoveStale(base);
+        std::string dir = base + "/pcxfuzz-" + std::to_string(getpid()) + "-XXXXXX";
         if (mkdtemp(dir.data()) == nullptr) Fail("mkdtemp");
         Dir = dir;
         Path = Dir + "/p.pcx";
@@ -78,6 +82,23 @@ public:
     const std::string& Name() const { return Path; }
 
 private:
+    // A crash ends the process without its destructors: the directories of processes that
+    // are gone are removed by the next one.
+    static void RemoveStale(const std::string& base)
+    {
+        DIR* d = opendir(base.c_str());
+        if (d == nullptr) return;
+        while (const dirent* e = readdir(d)) {
+            int pid = 0, end = 0;
+            if (std::sscanf(e->d_name, "pcxfuzz-%d-%*6c%n", &pid, &end) != 1 || e->d_name[end] != '\0') continue;
+            if (pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH) continue;
+            const std::string dir = base + "/" + e->d_name;
+            unlink((dir + "/p.pcx").c_str());
+            rmdir(dir.c_str());
+        }
+        closedir(d);
+    }
+
     [[noreturn]] static void Fail(const char* what)
     {
         std::perror(what);
