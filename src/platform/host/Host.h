@@ -32,13 +32,14 @@ void WindowStart();
 void WindowVideoModeChanged(uint8_t mode);
 bool WindowShown();
 void WindowPump(bool wait);
+// The system asks the mouse driver for its state: input pumped, buttons as they read now.
+void WindowMouseStateRequested();
 // Shows graphics memory if it or the palette changed since the last frame, or the window
 // needs drawing again (exposed, resized).
 void WindowPresent();
 void WindowSetPointer(int x, int y);
 bool WindowPointerPresent();
 void WindowEnd();
-
 
 // Wakes the window's event wait when the terminal types or a signal comes.
 void WakeStart(uint32_t eventType, int keyFd, int signalFd);

@@ -62,7 +62,7 @@ void DevPumpInput(bool wait)
 void DevMouseStateRequested()
 {
     if (WindowShown())
-        WindowPump(false);
+        WindowMouseStateRequested();
     else
         SignalsCheck();
 }

@@ -37,8 +37,10 @@ uint32_t ColoursFormat;
 bool ColoursValid;
 ScaleMaps Maps;
 
-Letterbox PointerBox;  // the picture's place for pointer positions
-uint16_t Buttons;
+Letterbox PointerBox;   // the picture's place for pointer positions
+uint16_t Buttons;       // down now
+uint16_t PressedSince;  // pressed since the system last asked for the buttons
+uint16_t ButtonsRead;   // what the system read then
 bool PointerHidden;
 int IdlePolls;
 
@@ -196,11 +198,13 @@ void Handle(const SDL_Event& e)
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             PointerAt(e.button.x, e.button.y);
-            if (e.type == SDL_MOUSEBUTTONDOWN)
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
                 Buttons |= ButtonBit(e.button.button);
-            else
+                PressedSince |= ButtonBit(e.button.button);
+            } else {
                 Buttons &= static_cast<uint16_t>(~ButtonBit(e.button.button));
-            MouseDriverButtons(Buttons);
+            }
+            MouseDriverButtons(Buttons | PressedSince);
             break;
         case SDL_KEYDOWN:
             KeyDown(e.key.keysym);
@@ -268,6 +272,8 @@ void OpenWindow()
     ShownValid = false;
     NeedFull = true;
     Buttons = 0;
+    PressedSince = 0;
+    ButtonsRead = 0;
     PointerHidden = false;
     IdlePolls = 0;
     if (!WakeStarted) {
@@ -457,13 +463,24 @@ void WindowPump(bool wait)
         return;
     }
     // The system only acts on input: once it has had a pass with nothing new, the frame is
-    // up and no key waits, nothing will change until the next event.
+    // up and no key or button change waits to be read, nothing will change until the next event.
+    const bool buttonsNews = (Buttons | PressedSince) != ButtonsRead;
     if (news) {
         IdlePolls = 0;
-    } else if (++IdlePolls >= IdlePollsBeforeWait && !RingHasKey() && !TerminalKeysPending()) {
+    } else if (++IdlePolls >= IdlePollsBeforeWait && !RingHasKey() && !TerminalKeysPending() && !buttonsNews) {
         WaitForNews();
         IdlePolls = 0;
     }
+}
+
+// A press and its release can arrive together: the press still reads as down once, as the
+// PC's driver, polled all the time, always saw it; the next request reads the release.
+void WindowMouseStateRequested()
+{
+    WindowPump(false);
+    ButtonsRead = Buttons | PressedSince;
+    MouseDriverButtons(ButtonsRead);
+    PressedSince = 0;
 }
 
 void WindowSetPointer(int x, int y)
