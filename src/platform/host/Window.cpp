@@ -43,6 +43,7 @@ uint16_t PressedSince;  // pressed since the system last asked for the buttons
 uint16_t ButtonsRead;   // what the system read then
 bool PointerHidden;
 int IdlePolls;
+bool Fullscreen;  // asked for on the command line, until the window opens
 
 void Push(uint8_t character, uint8_t scan) { KeyboardPush(character, scan); }
 
@@ -63,6 +64,32 @@ void UpdatePointerBox()
     int w = 0, h = 0;
     SDL_GetWindowSize(Win, &w, &h);
     PointerBox = LetterboxFor(w, h);
+}
+
+// After a resize the picture moves under a pointer that did not: no motion event tells of
+// it, so the pointer is asked where it is, and the lens goes there at once.
+void PointerWhereItIs()
+{
+    int gx = 0, gy = 0, x = 0, y = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(Win, &x, &y);
+    SDL_GetWindowSize(Win, &w, &h);
+    if (gx >= x && gy >= y && gx < x + w && gy < y + h) PointerAt(gx - x, gy - y);
+}
+
+void ToggleFullscreen()
+{
+    const bool on = (SDL_GetWindowFlags(Win) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(Win, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// F11 and Alt+Enter belong to the window: the system never sees them.
+bool FullscreenKey(const SDL_KeyboardEvent& k)
+{
+    const bool enter = k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER;
+    if (k.keysym.sym != SDLK_F11 && !(enter && (k.keysym.mod & KMOD_ALT))) return false;
+    if (k.repeat == 0) ToggleFullscreen();
+    return true;
 }
 
 uint16_t ButtonBit(uint8_t button)
@@ -186,6 +213,7 @@ void Handle(const SDL_Event& e)
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdatePointerBox();
+                    PointerWhereItIs();
                     NeedFull = true;
                     break;
                 default:
@@ -207,7 +235,7 @@ void Handle(const SDL_Event& e)
             MouseDriverButtons(Buttons | PressedSince);
             break;
         case SDL_KEYDOWN:
-            KeyDown(e.key.keysym);
+            if (!FullscreenKey(e.key)) KeyDown(e.key.keysym);
             break;
         case SDL_TEXTINPUT:
             TextInput(e.text.text);
@@ -260,8 +288,9 @@ void WaitForNews()
 
 void OpenWindow()
 {
-    Win = SDL_CreateWindow("pcxlens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth, DefaultHeight,
-                           SDL_WINDOW_RESIZABLE);
+    const uint32_t flags = SDL_WINDOW_RESIZABLE | (Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Win =
+        SDL_CreateWindow("pcxlens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth, DefaultHeight, flags);
     if (Win == nullptr) {
         HostNoteForEnd(std::string("pcxlens : fenêtre impossible (") + SDL_GetError() + ")");
         return;
@@ -450,6 +479,8 @@ void WindowVideoModeChanged(uint8_t mode)
 }
 
 bool WindowShown() { return Win != nullptr; }
+
+void WindowStartFullscreen() { Fullscreen = true; }
 
 void WindowPump(bool wait)
 {
