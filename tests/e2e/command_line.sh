@@ -78,16 +78,14 @@ ok "a second picture: named as ignored on standard error, the first one shown"
 
 # A refusal for the layout: the report, then the converter's command, which works.
 convert -size 640x480 xc:'rgb(200,40,40)' "$WORK/big photo.pcx"
-printf 'PCX' >"$WORK/short.pcx"
-for name in "big photo" short; do
+convert -size 320x200 xc:'rgb(200,40,40)' -compress none "$WORK/flat.pcx"
+for name in "big photo" flat; do
     RC=0
     "$PCXLENS" "$name" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" || RC=$?
-    case $name in big*) want_rc=1 ;; *) want_rc=100 ;; esac
-    [ "$RC" = "$want_rc" ] || fail "$name: ended with $RC, not $want_rc"
+    [ "$RC" = 1 ] || fail "$name: ended with $RC, not 1"
     hint=$(tail -n 1 "$WORK/err.txt")
-    out="$name-320.pcx"
-    want="pcxlens: '$name.pcx' is not a 320x200 PCX of 256 colours; pcxlens-convert '$name.pcx' '$out' makes one"
-    [ "$name" = short ] && want="pcxlens: short.pcx is not a 320x200 PCX of 256 colours; pcxlens-convert short.pcx short-320.pcx makes one"
+    want="pcxlens: '$name.pcx' is not a 320x200 PCX of 256 colours; pcxlens-convert '$name.pcx' '$name-320.pcx' makes one"
+    [ "$name" = flat ] && want="pcxlens: flat.pcx is not a 320x200 PCX of 256 colours; pcxlens-convert flat.pcx flat-320.pcx makes one"
     [ "$hint" = "$want" ] || fail "$name: the last line is '$hint', not '$want'"
 done
 hint=$("$PCXLENS" "big photo" </dev/null 2>&1 >/dev/null | tail -n 1) || true
@@ -97,13 +95,13 @@ open_and_quit "$WORK/big photo-320.pcx" "big photo-320"
 ok "a picture refused for its layout: the converter's command on standard error, and it makes one that opens"
 
 # Other ends say nothing of the converter.
-for args in missing noise.pcx; do
-    RC=0
-    if [ "$args" = missing ]; then
-        "$PCXLENS" missing </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" || RC=$?
-    else
+printf 'PCX' >"$WORK/short.pcx"
+for args in missing short noise.pcx; do
+    if [ "$args" = noise.pcx ]; then
         open_and_quit "$WORK/noise.pcx" noise.pcx
+    else
+        "$PCXLENS" "$args" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" && fail "$args: ended with 0"
     fi
     ! grep -q pcxlens-convert "$WORK/err.txt" || fail "$args: $(cat "$WORK/err.txt")"
 done
-ok "a missing file and a normal end: no word of the converter"
+ok "a missing file, a run-time error and a normal end: no word of the converter"

@@ -58,7 +58,7 @@ shot_until "$WORK/first.png" check shows noise.pcx 300,40 20,150 || fail "no pic
 # The reference: the lens far right, away from every place it is checked at later.
 point_at 270 160
 shot_until "$WORK/reference.png" check lens "$WORK/first.png" 226 320 270 160 || fail "no reference lens"
-point_at 150 100
+point_at 60 60   # far from the middle, so that each change of scale moves its pixel
 LAST_X=0 LAST_Y=0
 lens_under_pointer window
 read -r WIN_W WIN_H <<<"$(window_size)"

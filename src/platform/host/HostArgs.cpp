@@ -107,11 +107,11 @@ void HostTakeArguments(int argc, char** argv)
 
 void HostNoteRefusal(uint8_t code)
 {
-    // 1 is the check of the picture's size and depth and every refusal of the load; 100 a
-    // file too short for its header. Other causes of these codes leave a header the viewer
-    // takes, so it is the header that decides.
+    // 1 ends the check of the picture's size and depth and every refusal of the load; the
+    // other reports of that code (no display, no memory for the read buffer) come before
+    // any file is opened or leave a header the viewer takes, so the header decides.
     const std::string& name = LastOpenedHostName();
-    if ((code != 1 && code != 100) || name.empty() || ViewerTakes(name)) return;
+    if (code != 1 || name.empty() || ViewerTakes(name)) return;
     HostNoteForEnd("pcxlens: " + ShellWord(name) + " is not a 320x200 PCX of 256 colours; pcxlens-convert " +
                    AsArgument(name) + " " + AsArgument(ConvertedName(name)) + " makes one");
 }
