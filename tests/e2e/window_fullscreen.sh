@@ -8,10 +8,17 @@
 start_display
 read -r SCREEN_W SCREEN_H < <(xdpyinfo 2>/dev/null | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
 [ -n "${SCREEN_W:-}" ] || { SCREEN_W=1280; SCREEN_H=1024; }
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-STARTED+=($!)
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 15 wm_up || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+# Up, or gone: a window manager that could not start is tried again.
+wm_up_or_gone() { wm_up || ! running "$1"; }
+for attempt in 1 2 3; do
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM=$!
+    STARTED+=($WM)
+    wait_for 15 wm_up_or_gone "$WM" || true
+    if wm_up; then break; fi
+    [ "$attempt" -lt 3 ] || fail "openbox did not start: $(cat "$WORK/openbox.log"); X server: $(cat "$WORK/xvfb.log")"
+done
 
 make_picture "$WORK/noise.pcx"
 cd "$WORK"
