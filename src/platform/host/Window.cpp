@@ -43,7 +43,7 @@ uint16_t PressedSince;  // pressed since the system last asked for the buttons
 uint16_t ButtonsRead;   // what the system read then
 bool PointerHidden;
 int IdlePolls;
-bool Fullscreen;  // asked for on the command line, until the window opens
+bool Fullscreen;  // the window opens on the whole screen (--fullscreen)
 
 void Push(uint8_t character, uint8_t scan) { KeyboardPush(character, scan); }
 
