@@ -21,7 +21,7 @@ constexpr int MaxFiles = 16;  // DOS's handle table, less the five standard hand
 int Handles[MaxFiles];        // host descriptor + 1; 0 is a free slot
 uint8_t Pending;
 uint8_t OpenMode;
-// The record keeps 79 characters of a name; the host opens the whole name it was given.
+// The host name each record was given: the record itself keeps 79 characters of it.
 std::map<const FileVar*, std::string> AssignedNames;
 std::string OpenedName;  // the host name of the file opened last
 
@@ -48,22 +48,21 @@ std::u32string Decode(const std::string& s)
     return out;
 }
 
-// The host name of a DOS name: "\" separates like "/", and a name that begins with the
-// program's argument takes the argument's own bytes, however long. A name that fills its
-// string may have lost its end, unless it is the argument alone: it gets no host name, so
-// no other file opens in its place.
+// The host name of a DOS name: "\\" separates like "/". A name that begins with the
+// program's argument takes the argument's own bytes and the rest of the whole name, however
+// long; only a name that fills its string may have lost its end, unless it is the argument
+// alone, and gets no host name, so that no other file opens in its place. Any other name is
+// the record's 79 characters, as DOS keeps them.
 bool HostName(const ShortString& name, std::string& out)
 {
     ShortString arg = FirstArgument();
     const std::string& argBytes = FirstArgumentHostBytes();
-    out.clear();
-    int from = 0;
     if (arg.Len > 0 && !argBytes.empty() && name.Len >= arg.Len && std::memcmp(name.Ch, arg.Ch, arg.Len) == 0) {
-        out = argBytes;
-        from = arg.Len;
+        if (name.Len == 255 && arg.Len < 255) return false;
+        out = argBytes + Cp850ToUtf8(name.Ch + arg.Len, static_cast<std::size_t>(name.Len - arg.Len));
+    } else {
+        out = Cp850ToUtf8(name.Ch, name.Len < 79 ? name.Len : 79);
     }
-    if (name.Len == 255 && from < 255) return false;
-    out += Cp850ToUtf8(name.Ch + from, static_cast<std::size_t>(name.Len - from));
     for (char& c : out)
         if (c == '\\') c = '/';
     return true;
