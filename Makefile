@@ -1,6 +1,6 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make deb` builds the package.
 JOBS ?= $(shell nproc)
-.PHONY: run test setup build clean
+.PHONY: run test setup build deb clean
 
 setup:
 	@scripts/setup
@@ -21,6 +21,10 @@ test: setup
 	cmake --build build/asan -j$(JOBS)
 	ctest --test-dir build/asan --output-on-failure -j$(JOBS)
 	@if [ -x fuzz/run ]; then fuzz/run; fi
+
+deb: setup
+	JOBS=$(JOBS) scripts/deb build/deb
+	lintian --fail-on error,warning build/deb/*.changes
 
 clean:
 	rm -rf build
