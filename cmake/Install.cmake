@@ -13,7 +13,7 @@ add_custom_command(OUTPUT ${PCX_MAN_PAGE}
     -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/ManPageVersion.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/pcxlens.1 ${PROJECT_SOURCE_DIR}/cmake/ManPageVersion.cmake
   COMMENT "Manual page of pcxlens ${PROJECT_VERSION}")
-add_custom_target(manpage ALL DEPENDS ${PCX_MAN_PAGE})
+add_custom_target(pcxlens_manpage ALL DEPENDS ${PCX_MAN_PAGE})
 # pcxlens-convert.1 is a one-line page that includes pcxlens.1, where both are described.
 install(FILES ${PCX_MAN_PAGE} ${PROJECT_SOURCE_DIR}/docs/pcxlens-convert.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -52,7 +52,7 @@ foreach(size 16 22 24 32 48 64 128 256)
     RENAME pcxlens.png)
 endforeach()
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/icons)
-add_custom_target(icons ALL DEPENDS ${PCX_ICON_PNGS})
+add_custom_target(pcxlens_icons ALL DEPENDS ${PCX_ICON_PNGS})
 install(FILES ${PCX_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 configure_file(${PROJECT_SOURCE_DIR}/data/io.github.pcxlens.metainfo.xml.in
