@@ -46,7 +46,7 @@ wait_for 10 file_has "$WORK/rc" || fail "Enter did not end the command: $(screen
 ok "a refusal: the report stays with a line asking for Enter; Enter ends it with the viewer's code"
 
 launch "$WORK/pictures/demo.pcx"
-wait_for 30 find_window || fail "no pcxlens window: $(screen_text)"
+wait_for 30 find_window || fail "no pcxlens window; exit code: $(cat "$WORK/rc" 2>/dev/null); screen: $(screen_text)"
 wait_window
 xdotool windowfocus --sync "$WIN"
 xdotool key Escape
