@@ -45,6 +45,15 @@ wait_for 10 file_has "$WORK/rc" || fail "Enter did not end the command: $(screen
 [ "$(cat "$WORK/rc")" = 1 ] || fail "the command ended with $(cat "$WORK/rc"), not the viewer's 1"
 ok "a refusal: the report stays with a line asking for Enter; Enter ends it with the viewer's code"
 
+# A name that looks like an option is still a picture.
+cp "$odd" "$WORK/pictures/--version.pcx"
+launch --version
+wait_for 15 screen_has "Press Enter" || fail "--version: no line asks for Enter: $(screen_text)"
+screen_has "exit code 1." || fail "--version was not opened as a picture: $(screen_text)"
+send_keys Enter
+wait_for 10 file_has "$WORK/rc" || fail "Enter did not end the command: $(screen_text)"
+ok "a name that begins with - opens as a picture"
+
 launch "$WORK/pictures/demo.pcx"
 wait_for 30 find_window || fail "no pcxlens window; exit code: $(cat "$WORK/rc" 2>/dev/null); screen: $(screen_text)"
 wait_window
