@@ -22,7 +22,9 @@ test: setup
 	ctest --test-dir build/asan --output-on-failure -j$(JOBS)
 	@if [ -x fuzz/run ]; then fuzz/run; fi
 
-deb: setup
+# The package tools come with the test set.
+deb:
+	@scripts/setup test
 	JOBS=$(JOBS) scripts/deb build/deb
 	lintian --fail-on error,warning build/deb/*.changes
 

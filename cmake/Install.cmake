@@ -34,26 +34,29 @@ install(CODE "
   set(PCXLENS_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/DesktopEntry.cmake\")")
 
-# The icon: the drawing itself, and the sizes of the hicolor theme rendered from it.
-find_program(PCX_RSVG_CONVERT rsvg-convert)
-if(NOT PCX_RSVG_CONVERT)
-  message(FATAL_ERROR "rsvg-convert not found: install librsvg2-bin (scripts/setup)")
-endif()
+# The icon: the drawing itself, and the sizes of the hicolor theme rendered from it where
+# rsvg-convert is at hand (the package build always has it); desktops take the SVG alone too.
 set(PCX_ICON_SVG ${PROJECT_SOURCE_DIR}/data/icons/pcxlens.svg)
-set(PCX_ICON_PNGS)
-foreach(size 16 22 24 32 48 64 128 256)
-  set(png ${PROJECT_BINARY_DIR}/icons/pcxlens-${size}.png)
-  add_custom_command(OUTPUT ${png}
-    COMMAND ${PCX_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${PCX_ICON_SVG}
-    DEPENDS ${PCX_ICON_SVG}
-    COMMENT "Icon of ${size}x${size}")
-  list(APPEND PCX_ICON_PNGS ${png})
-  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-    RENAME pcxlens.png)
-endforeach()
-file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/icons)
-add_custom_target(pcxlens_icons ALL DEPENDS ${PCX_ICON_PNGS})
 install(FILES ${PCX_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+find_program(PCX_RSVG_CONVERT rsvg-convert)
+if(PCX_RSVG_CONVERT)
+  set(PCX_ICON_PNGS)
+  foreach(size 16 22 24 32 48 64 128 256)
+    set(png ${PROJECT_BINARY_DIR}/icons/pcxlens-${size}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${PCX_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${PCX_ICON_SVG}
+      DEPENDS ${PCX_ICON_SVG}
+      COMMENT "Icon of ${size}x${size}")
+    list(APPEND PCX_ICON_PNGS ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+      RENAME pcxlens.png)
+  endforeach()
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/icons)
+  add_custom_target(pcxlens_icons ALL DEPENDS ${PCX_ICON_PNGS})
+else()
+  message(WARNING "rsvg-convert not found (Debian package librsvg2-bin): the icon is installed "
+    "as SVG only, without its PNG sizes")
+endif()
 
 configure_file(${PROJECT_SOURCE_DIR}/data/io.github.pcxlens.metainfo.xml.in
   ${PROJECT_BINARY_DIR}/io.github.pcxlens.metainfo.xml @ONLY)
