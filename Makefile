@@ -1,7 +1,7 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make deb` builds the package.
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
-.PHONY: run test setup build clean
+.PHONY: run test setup build deb clean
 
 # Only what building and running need; `make test` installs the rest.
 setup:
@@ -18,6 +18,12 @@ run: build
 # The set-up, both builds, their tests and the fuzz run; the last line is the verdict.
 test:
 	@JOBS=$(JOBS) scripts/test
+
+# The package tools come with the test set.
+deb:
+	@scripts/setup test
+	JOBS=$(JOBS) scripts/deb build/deb
+	lintian --fail-on error,warning build/deb/*.changes
 
 clean:
 	rm -rf build
