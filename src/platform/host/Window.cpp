@@ -2,11 +2,13 @@
 // window's keys as the keyboard. Drawn straight into the window surface, without a renderer.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
 #include "platform/Bios.h"
 #include "platform/PcModel.h"
+#include "platform/host/FramePacing.h"
 #include "platform/host/Host.h"
 #include "platform/host/PcKeys.h"
 #include "platform/host/TermKeys.h"
@@ -242,16 +244,62 @@ bool BuildColours(const SDL_PixelFormat* format)
     return changed;
 }
 
-// Sleeps until the window, the terminal or a signal has something.
+// Frames paced to the display: a frame that comes within a refresh period of the last one
+// waits for the period's end, and the event wait ends then to show the newest content.
+unsigned Presents;  // frames WindowPresent has drawn
+SDL_Window* PacedWindow;
+int64_t PresentPeriod;
+int64_t LastPresent = NeverPresented;
+bool FramePending;
+int64_t FrameDue;
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool FrameChanged()
+{
+    return !ShownValid || NeedFull || !ColoursValid || DacChangeCount() != ColoursDac ||
+           std::memcmp(Shown, GraphicsMemory(), sizeof Shown) != 0;
+}
+
+// Whether anything changed is WindowPresent's to find out; a frame held back is checked
+// before the wait, so an idle window sets no timer.
+void PacedPresent()
+{
+    if (Win == nullptr) {
+        FramePending = false;
+        return;
+    }
+    if (Win != PacedWindow) {
+        SDL_DisplayMode mode{};
+        PresentPeriod = RefreshPeriodNs(SDL_GetWindowDisplayMode(Win, &mode) == 0 ? mode.refresh_rate : 0);
+        PacedWindow = Win;
+    }
+    const int64_t now = NowNs();
+    const PaceDecision d = PaceFrame(now, LastPresent, PresentPeriod, true);
+    FramePending = d.Pending;
+    FrameDue = d.PresentAt;
+    if (!d.PresentNow) return;
+    const unsigned before = Presents;
+    WindowPresent();
+    if (Presents != before) LastPresent = now;
+}
+
+// Sleeps until the window, the terminal or a signal has something, or a held frame is due.
 void WaitForNews()
 {
     WakeArm();
     SDL_Event e;
-    if (SDL_WaitEvent(&e)) Handle(e);
+    if (FramePending && !FrameChanged()) FramePending = false;
+    const bool got = FramePending ? SDL_WaitEventTimeout(&e, WaitTimeoutMs(NowNs(), FrameDue)) : SDL_WaitEvent(&e);
+    if (got) Handle(e);
     HandlePending();
     TerminalPollKeys();
     SignalsCheck();
-    WindowPresent();
+    PacedPresent();
 }
 
 void OpenWindow()
@@ -408,6 +456,7 @@ void WindowPresent()
     }
     ShownValid = true;
     NeedFull = false;
+    ++Presents;
     DrawnSurface = surface;
     DrawnTarget = target;
     DrawnPixels = surface->pixels;
@@ -450,7 +499,7 @@ void WindowPump(bool wait)
     SignalsCheck();
     bool news = HandlePending();
     news = TerminalPollKeys() || news;
-    WindowPresent();
+    PacedPresent();
     if (wait) {
         while (!RingHasKey()) WaitForNews();
         IdlePolls = 0;
