@@ -135,50 +135,73 @@ for label in labels:
         na(3, name, "SDL2_image IMG_Load", ">= 3x faster", why)
         na(3, name, load_floor, goal, why)
 
-# Line 4: frame times of the three presentation paths, every batch of every round, for a
-# frame that changed everywhere and for a lens move. The goal is on wall time; CPU of all the
-# process's threads is shown beside it, since a renderer may spread a frame over several
-# cores.
+# Line 4: frame times of the presentation paths, every batch of every round, for a frame that
+# changed everywhere and for a lens move, in a run pinned to one core and in one on all the
+# cores. The goal is on wall time; CPU is the process's threads plus the X server's.
 def frame_median(name, key="frame_ns"):
     values = [r[key] for r in fields(name) if key in r]
     return statistics.median(values) if values else None
 
 
+def cpu_median(name):
+    """Median over batches of the process's CPU plus the X server's, per frame."""
+    values = [r["cpu_ns"] + r.get("xcpu_ns", 0) for r in fields(name) if "cpu_ns" in r]
+    return statistics.median(values) if values else None
+
+
 def with_cpu(name, ns):
-    cpu = frame_median(name, "cpu_ns")
+    cpu = cpu_median(name)
     return fmt_time(ns) + (" (CPU %s)" % fmt_time(cpu) if cpu else "")
 
 
-present_info = info("present.txt")
-renderer = ", ".join(sorted(set(i for i in present_info if i.startswith("renderer ")))) or "default renderer"
-exact = "exact" in present_info
+pins = []
+try:
+    with open(path("pins")) as f:
+        for line in f:
+            tag, cores = line.split()
+            pins.append((tag, cores))
+except (OSError, ValueError):
+    pass
 kinds = [
-    ("full", "Host presentation, 1280x800: full-frame change (every pixel differs)",
-     "floor: fused pass of the whole picture, its rectangle updated"),
-    ("lens", "Host presentation, 1280x800: lens move (DrawLens, about 3 px)",
-     "floor: fused pass over the old and new lens squares, that rectangle updated"),
+    ("full", "full-frame change (every pixel differs)",
+     "floor: the whole picture's window pixels written once, updated"),
+    ("lens", "lens move (DrawLens, about 3 px)",
+     "floor: the changed rectangle's window pixels written once, updated"),
 ]
-for kind, label, floor_label in kinds:
-    host, default, floor = (frame_median("present_%s-%s.txt" % (p, kind)) for p in ("host", "default", "floor"))
-    host_file, default_file, floor_file = ("present_%s-%s.txt" % (p, kind) for p in ("host", "default", "floor"))
-    default_label = "SDL default path (%s): full upload and present" % renderer
-    why = reason("present", "no frames")
-    if host and not exact:
-        why = "no check that the host's window is exact: " + why
-    if host and default and exact:
-        ratio = default / host
-        cpu_h, cpu_d = frame_median(host_file, "cpu_ns"), frame_median(default_file, "cpu_ns")
-        cpu_text = " (CPU %.1fx)" % (cpu_d / cpu_h) if cpu_h and cpu_d else ""
-        row(4, label, with_cpu(host_file, host), default_label, with_cpu(default_file, default),
-            "%.1fx faster%s" % (ratio, cpu_text), ">= 5x faster", "yes" if ratio >= 5 else "NO")
-    else:
-        na(4, label, default_label, ">= 5x faster", why, with_cpu(default_file, default) if default else "")
-    if host and floor and exact:
-        ratio = host / floor
-        row(4, label, with_cpu(host_file, host), floor_label, with_cpu(floor_file, floor), "%.2fx" % ratio,
-            "<= 1.2x", "yes" if ratio <= 1.2 else "NO")
-    else:
-        na(4, label, floor_label, "<= 1.2x", why, with_cpu(floor_file, floor) if floor else "")
+for tag, cores in pins:
+    present = "present_%s" % tag
+    present_info = info(present + ".txt")
+    renderers = dict(i.split()[1:3] for i in present_info if i.startswith("renderer ") and len(i.split()) >= 3)
+    exact = "exact" in present_info
+    where = "1 core" if cores == "1" else "%s cores" % cores
+    for kind, what, floor_label in kinds:
+        label = "Host presentation, 1280x800, %s: %s" % (where, what)
+        files = {p: "%s_%s-%s.txt" % (present, p, kind) for p in ("host", "floor", "default", "software")}
+        host = frame_median(files["host"])
+        why = reason(present, "no frames")
+        if host and not exact:
+            why = "no check that the host's window is exact: " + why
+        for peer, peer_label in (("default", "SDL default renderer (%s)" % renderers.get("default", "?")),
+                                 ("software", "SDL software renderer")):
+            other = frame_median(files[peer])
+            peer_label += ": full upload and present"
+            if host and other and exact:
+                ratio = other / host
+                cpu_h, cpu_o = cpu_median(files["host"]), cpu_median(files[peer])
+                cpu_text = " (CPU %.1fx)" % (cpu_o / cpu_h) if cpu_h and cpu_o else ""
+                row(4, label, with_cpu(files["host"], host), peer_label, with_cpu(files[peer], other),
+                    "%.1fx faster%s" % (ratio, cpu_text), ">= 5x faster", "yes" if ratio >= 5 else "NO")
+            else:
+                na(4, label, peer_label, ">= 5x faster", why, with_cpu(files[peer], other) if other else "")
+        floor = frame_median(files["floor"])
+        if host and floor and exact:
+            ratio = host / floor
+            row(4, label, with_cpu(files["host"], host), floor_label, with_cpu(files["floor"], floor),
+                "%.2fx" % ratio, "<= 1.2x", "yes" if ratio <= 1.2 else "NO")
+        else:
+            na(4, label, floor_label, "<= 1.2x", why, with_cpu(files["floor"], floor) if floor else "")
+if not pins:
+    na(4, "Host presentation", "SDL renderers and floor", ">= 5x faster", reason("present", "did not run"))
 
 # Lines 5 and 6: interleaved launches of the viewer and the minimal program.
 viewer, minimal = fields("launch_viewer.txt"), fields("launch_minimal.txt")
