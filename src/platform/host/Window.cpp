@@ -289,17 +289,27 @@ void PacedPresent()
 }
 
 // Sleeps until the window, the terminal or a signal has something, or a held frame is due.
+// While a frame is held, pointer moves only move the driver: the system draws once, with the
+// newest position, when the frame is due, and that drawing is shown at once.
 void WaitForNews()
 {
     WakeArm();
     SDL_Event e;
     if (FramePending && !FrameChanged()) FramePending = false;
-    const bool got = FramePending ? SDL_WaitEventTimeout(&e, WaitTimeoutMs(NowNs(), FrameDue)) : SDL_WaitEvent(&e);
-    if (got) Handle(e);
+    bool moved = false;
+    if (!FramePending) {
+        if (SDL_WaitEvent(&e)) Handle(e);
+    } else {
+        for (int ms; (ms = WaitTimeoutMs(NowNs(), FrameDue)) > 0 && SDL_WaitEventTimeout(&e, ms);) {
+            Handle(e);
+            if (e.type != SDL_MOUSEMOTION) break;
+            moved = true;
+        }
+    }
     HandlePending();
     TerminalPollKeys();
     SignalsCheck();
-    PacedPresent();
+    if (!moved) PacedPresent();
 }
 
 void OpenWindow()
