@@ -222,32 +222,75 @@ else:
     na(5, label5, "minimal SDL2 program", "<= 1.3x", why)
     na(6, "Peak memory (max RSS) of line 5", "minimal SDL2 program", "<= 1.2x, < 20 MB", why)
 
-# Line 7: idle CPU.
-idle = fields("idle.txt")
-if idle:
-    r = idle[-1]
-    pct = 100.0 * r["cpu_ms"] / r["elapsed_ms"]
-    row(7, "CPU over %.0f s, window open, no input" % (r["elapsed_ms"] / 1000), "%.2f%% (%.0f ms, %d frames)" % (
-        pct, r["cpu_ms"], r["frames"]), "one core", "100%", "%.2f%%" % pct, "< 1%", "yes" if pct < 1 else "NO")
-else:
-    na(7, "CPU over 5 s, window open, no input", "one core", "< 1%", reason("idle", "did not run"))
+# Lines 7 and 8: rounds of CPU (the program's and the X server's) as a share of one core:
+# the median and the spread from the least to the most.
+def shares(name):
+    return [100.0 * (r["cpu_ms"] + r.get("xcpu_ms", 0)) / r["elapsed_ms"] for r in fields(name) if r.get("elapsed_ms")]
 
-# Line 8: CPU per presented frame while the pointer moves, beside line 4's CPU per frame.
-motion = fields("motion.txt")
-label8 = "CPU per presented frame, pointer moving"
-cpu_host = frame_median("present_host-lens.txt", "cpu_ns")
-if motion and motion[-1]["frames"] > 0:
-    r = motion[-1]
-    per = r["cpu_ms"] * 1e6 / r["frames"]
-    label8 += " (%dx%d window)" % (r.get("window_w", 0), r.get("window_h", 0))
-    text = "%s (%d frames in %.1f s)" % (fmt_time(per), r["frames"], r["elapsed_ms"] / 1000)
-    if cpu_host:
-        row(8, label8, text, "line 4: host CPU per lens move, 1280x800", fmt_time(cpu_host), "%.2fx" % (per / cpu_host),
-            "reported", "-")
-    else:
-        row(8, label8, text, "line 4: host CPU per lens move, 1280x800", "n/a", "", "reported", "-")
+
+def spread(values):
+    return "%.2f%% (%.2f-%.2f, %d rounds)" % (statistics.median(values), min(values), max(values), len(values))
+
+
+idle = shares("idle.txt")
+label7 = "CPU (program + X server) over 5 s, window open, no input"
+if idle:
+    frames = sum(r["frames"] for r in fields("idle.txt"))
+    pct = statistics.median(idle)
+    row(7, label7, spread(idle) + ", %d frames" % frames, "one core", "100%", "%.2f%%" % pct, "< 1%",
+        "yes" if pct < 1 else "NO")
 else:
-    na(8, label8, "line 4: host CPU per lens move, 1280x800", "reported", reason("motion", "no frames presented"))
+    na(7, label7, "one core", "< 1%", reason("idle", "did not run"))
+
+rates = {}
+for hz in (60, 250, 1000):
+    runs = fields("motion_%d.txt" % hz)
+    values = shares("motion_%d.txt" % hz)
+    label8 = "CPU (program + X server), pointer at %d Hz" % hz
+    if runs and values:
+        r = runs[-1]
+        fps = statistics.median(x["frames"] * 1000.0 / x["elapsed_ms"] for x in runs)
+        label8 += " (%dx%d window)" % (r.get("window_w", 0), r.get("window_h", 0))
+        rates[hz] = statistics.median(values)
+        text = "%s, %.0f frames/s" % (spread(values), fps)
+        if hz == 1000:
+            row(8, label8, text, "one core", "100%", "%.2f%%" % rates[hz], "< 3%", "yes" if rates[hz] < 3 else "NO")
+        else:
+            row(8, label8, text, "one core", "100%", "%.2f%%" % rates[hz], "reported", "-")
+    else:
+        na(8, label8, "one core", "reported", reason("motion", "no frames presented"))
+if 60 in rates and 1000 in rates:
+    ratio = rates[1000] / rates[60]
+    row(8, "CPU (program + X server), pointer at 1000 Hz", "%.2f%%" % rates[1000], "the same at 60 Hz",
+        "%.2f%%" % rates[60], "%.2fx" % ratio, "<= 1.3x", "yes" if ratio <= 1.3 else "NO")
+
+# Line 9: the viewer beside the programs a user would pick instead, the same file in a
+# 960x720 window: time to the window mapped, time from the quit key to the end, max RSS.
+peers = {}
+for name in ("viewer", "xloadimage", "display"):
+    runs = [r for r in fields("peer_%s.txt" % name) if r.get("resent", 0) == 0 and r.get("exit", 1) == 0]
+    if runs:
+        peers[name] = {k: statistics.median(r[k] for r in runs) for k in ("map_ms", "exit_ms", "max_rss_kb")}
+
+
+def describe(p):
+    return "map %.1f ms, exit %.1f ms, %.1f MB" % (p["map_ms"], p["exit_ms"], p["max_rss_kb"] / 1024)
+
+
+label9 = "Viewing the sample in 960x720: window mapped, key to exit, max RSS"
+if "viewer" in peers:
+    v = peers["viewer"]
+    for name, title in (("xloadimage", "xloadimage"), ("display", "ImageMagick display")):
+        if name not in peers:
+            na(9, label9, title, "reported", reason("peer", "did not run"))
+            continue
+        p = peers[name]
+        ratio = v["map_ms"] / p["map_ms"]
+        goal, met = ("<= 1.1x (map)", "yes" if ratio <= 1.1 else "NO") if name == "xloadimage" else ("reported", "-")
+        row(9, label9, describe(v), title, describe(p), "%.2fx map, %.2fx exit, %.2fx RSS" % (
+            ratio, v["exit_ms"] / p["exit_ms"], v["max_rss_kb"] / p["max_rss_kb"]), goal, met)
+else:
+    na(9, label9, "xloadimage, ImageMagick display", "<= 1.1x (map)", reason("peer", "the viewer did not run"))
 
 headers = ("#", "Figure", "Value", "Baseline", "Baseline value", "Ratio", "Goal", "Met")
 widths = [max(len(h), *(len(r[i]) for r in rows)) for i, h in enumerate(headers)]
