@@ -49,26 +49,8 @@ TEST(FramePacing, AChangedFrameGoesAtOnceOnlyAfterAWholePeriod)
     }
 }
 
-TEST(FramePacing, TheWaitEndsNoEarlierThanTheDueTime)
-{
-    struct Case {
-        int64_t Now, At;
-        int Ms;
-    };
-    const Case cases[] = {
-        {0, 0, 0},
-        {10 * Ms, 5 * Ms, 0},
-        {0, 1, 1},
-        {0, Ms, 1},
-        {0, Ms + 1, 2},
-        {3 * Ms, 3 * Ms + Period, 17},
-        {0, INT64_MAX, INT32_MAX},
-    };
-    for (const Case& c : cases) EXPECT_EQ(WaitTimeoutMs(c.Now, c.At), c.Ms) << c.Now << " " << c.At;
-}
-
 // A pointer moving at 1000 Hz for a second, then still, then one more move, driven as the
-// window drives the decision: a pending frame is shown when its wait ends.
+// window drives the decision: a pending frame is shown when its sleep ends.
 TEST(FramePacing, AFastPointerCostsNoMoreThanTheDisplayShowsAndNoFrameIsLost)
 {
     int64_t last = NeverPresented, due = 0;
@@ -91,7 +73,7 @@ TEST(FramePacing, AFastPointerCostsNoMoreThanTheDisplayShowsAndNoFrameIsLost)
         due = d.PresentAt;
     };
     auto waitUntil = [&](int64_t next) {
-        // The event wait ends at the due time when a frame waits, else at the next event.
+        // The sleep ends at the due time when a frame waits, else the next event wakes.
         while (pending && due <= next) {
             const PaceDecision d = PaceFrame(due, last, Period, true);
             ASSERT_TRUE(d.PresentNow);

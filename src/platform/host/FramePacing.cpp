@@ -1,7 +1,5 @@
 #include "platform/host/FramePacing.h"
 
-#include <climits>
-
 int64_t RefreshPeriodNs(int refreshHz)
 {
     if (refreshHz <= 0) refreshHz = DefaultRefreshHz;
@@ -14,12 +12,4 @@ PaceDecision PaceFrame(int64_t now, int64_t lastPresent, int64_t period, bool ch
     // A clock that went back (or a first frame) has no period to wait for.
     if (lastPresent == NeverPresented || now < lastPresent || now - lastPresent >= period) return {true, false, 0};
     return {false, true, lastPresent + period};
-}
-
-int WaitTimeoutMs(int64_t now, int64_t presentAt)
-{
-    if (presentAt <= now) return 0;
-    const int64_t ns = presentAt - now;
-    const int64_t ms = ns / 1000000 + (ns % 1000000 != 0);  // rounded up: never early
-    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }

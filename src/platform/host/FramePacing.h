@@ -2,6 +2,7 @@
 // When a changed frame goes to the window: at once if the last one is at least a refresh
 // period old, else when that period has passed, with whatever is newest by then. A display
 // shows no more frames than its refresh rate, so drawing more only costs. No SDL here.
+#include <climits>
 #include <cstdint>
 
 constexpr int DefaultRefreshHz = 60;  // for displays that do not say
@@ -18,6 +19,3 @@ struct PaceDecision {
 
 // Times in nanoseconds of one steady clock.
 PaceDecision PaceFrame(int64_t now, int64_t lastPresent, int64_t period, bool changed);
-
-// The event wait's timeout in milliseconds so that it ends no earlier than the due time.
-int WaitTimeoutMs(int64_t now, int64_t presentAt);

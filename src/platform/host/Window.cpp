@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/Bios.h"
 #include "platform/PcModel.h"
@@ -289,27 +290,25 @@ void PacedPresent()
 }
 
 // Sleeps until the window, the terminal or a signal has something, or a held frame is due.
-// While a frame is held, pointer moves only move the driver: the system draws once, with the
-// newest position, when the frame is due, and that drawing is shown at once.
+// Nothing that comes while a frame is held can be shown before the frame is due, so that
+// sleep does not wake for input (a wake-up per pointer move costs more than the drawing):
+// what came is read then, and the system draws the newest state before it is shown.
 void WaitForNews()
 {
     WakeArm();
-    SDL_Event e;
     if (FramePending && !FrameChanged()) FramePending = false;
-    bool moved = false;
-    if (!FramePending) {
-        if (SDL_WaitEvent(&e)) Handle(e);
+    bool came = false;
+    if (FramePending) {
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(FrameDue)));
+        came = HandlePending();
     } else {
-        for (int ms; (ms = WaitTimeoutMs(NowNs(), FrameDue)) > 0 && SDL_WaitEventTimeout(&e, ms);) {
-            Handle(e);
-            if (e.type != SDL_MOUSEMOTION) break;
-            moved = true;
-        }
+        SDL_Event e;
+        if (SDL_WaitEvent(&e)) Handle(e);
     }
     HandlePending();
-    TerminalPollKeys();
+    came = TerminalPollKeys() || came;
     SignalsCheck();
-    if (!moved) PacedPresent();
+    if (!came) PacedPresent();
 }
 
 void OpenWindow()
