@@ -259,6 +259,11 @@ for hz in (60, 250, 1000):
             row(8, label8, text, "one core", "100%", "%.2f%%" % rates[hz], "reported", "-")
     else:
         na(8, label8, "one core", "reported", reason("motion", "no frames presented"))
+moves = fields("moves_1000.txt")
+if moves:
+    xs = [100.0 * r.get("xcpu_ms", 0) / r["elapsed_ms"] for r in moves if r.get("elapsed_ms")]
+    row(8, "X server CPU of the pointer moves alone, 1000 Hz (over xloadimage, which takes no pointer events)",
+        spread(xs), "one core", "100%", "%.2f%%" % statistics.median(xs), "reported", "-")
 if 60 in rates and 1000 in rates:
     ratio = rates[1000] / rates[60]
     row(8, "CPU (program + X server), pointer at 1000 Hz", "%.2f%%" % rates[1000], "the same at 60 Hz",
