@@ -274,9 +274,12 @@ void PacedPresent()
         FramePending = false;
         return;
     }
-    if (Win != PacedWindow) {
+    // A new window, or one exposed or resized, may be on another display.
+    if (Win != PacedWindow || NeedFull) {
         SDL_DisplayMode mode{};
-        PresentPeriod = RefreshPeriodNs(SDL_GetWindowDisplayMode(Win, &mode) == 0 ? mode.refresh_rate : 0);
+        const int display = SDL_GetWindowDisplayIndex(Win);
+        const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+        PresentPeriod = RefreshPeriodNs(known ? mode.refresh_rate : 0);
         PacedWindow = Win;
     }
     const int64_t now = NowNs();
