@@ -272,7 +272,7 @@ if 60 in rates and 1000 in rates:
 # Line 9: the viewer beside the programs a user would pick instead, the same file in a
 # 960x720 window: time to the window mapped, time from the quit key to the end, max RSS.
 peers = {}
-for name in ("viewer", "xloadimage", "display"):
+for name in ("viewer", "xloadimage", "display", "minimal"):
     runs = [r for r in fields("peer_%s.txt" % name) if r.get("resent", 0) == 0 and r.get("exit", 1) == 0]
     if runs:
         peers[name] = {k: statistics.median(r[k] for r in runs) for k in ("map_ms", "exit_ms", "max_rss_kb")}
@@ -285,7 +285,8 @@ def describe(p):
 label9 = "Viewing the sample in 960x720: window mapped, key to exit, max RSS"
 if "viewer" in peers:
     v = peers["viewer"]
-    for name, title in (("xloadimage", "xloadimage"), ("display", "ImageMagick display")):
+    for name, title in (("xloadimage", "xloadimage"), ("display", "ImageMagick display"),
+                        ("minimal", "minimal SDL2 program (line 5)")):
         if name not in peers:
             na(9, label9, title, "reported", reason("peer", "did not run"))
             continue
