@@ -17,6 +17,7 @@
 #include "PcxWriter.h"
 #include "image/PcxImage.h"
 #include "platform/Bios.h"
+#include "platform/Devices.h"
 #include "platform/PcModel.h"
 
 namespace {
@@ -47,6 +48,12 @@ void BM_ImgLoad(benchmark::State& state, const Picture* pic)
         benchmark::DoNotOptimize(s);
         SDL_FreeSurface(s);
     }
+}
+
+// The host's free-memory query, which a load makes as the system asks for memory.
+void BM_FreeMemory(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(DevFreeMemory());
 }
 
 // The floor. The whole file comes in one read into a buffer with room past its end, so the
@@ -192,6 +199,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("ImgLoad/" + pic.Label).c_str(), BM_ImgLoad, &pic);
         benchmark::RegisterBenchmark(("LoadFloor/" + pic.Label).c_str(), BM_LoadFloor, &pic);
     }
+    benchmark::RegisterBenchmark("FreeMemory", BM_FreeMemory);
     std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -135,6 +135,11 @@ for label in labels:
         na(3, name, "SDL2_image IMG_Load", ">= 3x faster", why)
         na(3, name, load_floor, goal, why)
 
+fig, load = bench.get("FreeMemory"), bench.get("LoadPcx/flat")
+if fig and load:
+    compare(3, "the host's free-memory query, per call", fig, "LoadPcx (host services), flat", load, "reported",
+            None, fmt_time)
+
 # Line 4: frame times of the presentation paths, every batch of every round, for a frame that
 # changed everywhere and for a lens move, in a run pinned to one core and in one on all the
 # cores. The goal is on wall time; CPU is the process's threads plus the X server's.
