@@ -20,6 +20,7 @@ namespace {
 constexpr int DefaultWidth = 960;  // 320x200 at 4:3, three window pixels per picture column
 constexpr int DefaultHeight = 720;
 constexpr int IdlePollsBeforeWait = 2;  // a whole pass of the main loop without news
+constexpr int UnwokenWaitMs = 20;       // without the wake-up thread, how often a wait looks again
 
 bool VideoUp;
 uint32_t WakeEvent;
@@ -175,6 +176,7 @@ void Handle(const SDL_Event& e)
 {
     switch (e.type) {
         case SDL_QUIT:
+            DisplayCheckQuit(Win);
             Push(27, ScanEsc);
             break;
         case SDL_WINDOWEVENT:
@@ -298,7 +300,7 @@ void PacedPresent()
 // what came is read then, and the system draws the newest state before it is shown.
 void WaitForNews()
 {
-    WakeArm();
+    const bool woken = WakeArm();
     if (FramePending && !FrameChanged()) FramePending = false;
     bool came = false;
     if (FramePending) {
@@ -306,7 +308,7 @@ void WaitForNews()
         came = HandlePending();
     } else {
         SDL_Event e;
-        if (SDL_WaitEvent(&e)) Handle(e);
+        if (woken ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, UnwokenWaitMs)) Handle(e);
     }
     HandlePending();
     came = TerminalPollKeys() || came;
@@ -331,7 +333,7 @@ void OpenWindow()
     PointerHidden = false;
     IdlePolls = 0;
     if (!WakeStarted) {
-        WakeStart(WakeEvent, TerminalWakeFd(), SignalWakeFd());
+        WakeStart(WakeEvent, SignalWakeFd());
         WakeStarted = true;
     }
 }
@@ -487,6 +489,7 @@ void WindowStart()
         return;
     }
     VideoUp = true;
+    DisplayWatchStart();
     WakeEvent = SDL_RegisterEvents(1);
     AnswerAsVbe2();
 }
