@@ -137,8 +137,8 @@ for label in labels:
 
 fig, load = bench.get("FreeMemory"), bench.get("LoadPcx/flat")
 if fig and load:
-    compare(3, "the host's free-memory query, per call", fig, "LoadPcx (host services), flat", load, "reported",
-            None, fmt_time)
+    row(3, "the host's free-memory query, per call", fmt_time(fig), "LoadPcx (host services), flat", fmt_time(load),
+        "%.2f%% of it" % (100.0 * fig / load), "reported", "-")
 
 # Line 4: frame times of the presentation paths, every batch of every round, for a frame that
 # changed everywhere and for a lens move, in a run pinned to one core and in one on all the
