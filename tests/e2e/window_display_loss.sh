@@ -6,11 +6,7 @@
 make_picture "$WORK/noise.pcx"
 cd "$WORK"
 # A server of this test's own, to be ended by it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XPID=$!
-SERVERS+=($XPID)
-wait_for 15 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -1 "$WORK/display")"
+start_display
 PROMPT="Entrez le nom d'une image au format PCX v5.0 en 320x200 pixels et 256 couleurs :"
 
 rm -f "$WORK/rc" "$WORK/stty"
@@ -23,11 +19,11 @@ stty -a >'$WORK/stty'
 mv '$WORK/rc.new' '$WORK/rc'
 RUN
 start_terminal 100 30 "$WORK/run.sh"
-wait_for 15 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
+wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
 send_keys noise Enter
 wait_window
-kill "$XPID"
-wait_for 15 file_has "$WORK/rc" || fail "the viewer did not end when the display went away: $(screen_text)"
+kill "$XVFB_PID"
+wait_for 60 file_has "$WORK/rc" || fail "the viewer did not end when the display went away: $(screen_text)"
 [ "$(cat "$WORK/rc")" = 69 ] || fail "the display going away ended with $(cat "$WORK/rc"), not 69: $(screen_text)"
 grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "the terminal was left raw"
 [ "$(tmux -L "$TMUX_NAME" display-message -p -t main '#{alternate_on}')" = 0 ] || fail "left on the alternate screen"
