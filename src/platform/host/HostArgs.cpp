@@ -99,7 +99,7 @@ void HostTakeArguments(int argc, char** argv)
         else if (picture == nullptr)
             picture = argv[i];
         else
-            ignored += " " + ShellWord(argv[i]);
+            ignored.append(" ").append(ShellWord(argv[i]));
     }
     if (picture != nullptr) SetArgument(picture);
     if (!ignored.empty()) HostNoteForEnd("pcxlens: one picture at a time; ignored:" + ignored);
