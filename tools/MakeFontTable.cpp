@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/CodePage850.h"
+#include "platform/shared/Unicode.h"
 
 namespace {
 
@@ -101,21 +102,9 @@ void ReadPsf2(Font& font, const std::vector<uint8_t>& d)
             ++at;
             continue;
         }
-        char32_t c = b;
-        int extra = 0;
-        if (b >= 0xF0) {
-            c = b & 0x07;
-            extra = 3;
-        } else if (b >= 0xE0) {
-            c = b & 0x0F;
-            extra = 2;
-        } else if (b >= 0xC0) {
-            c = b & 0x1F;
-            extra = 1;
-        }
-        ++at;
-        for (int k = 0; k < extra && at < d.size(); ++k, ++at) c = c << 6 | (d[at] & 0x3F);
-        if (!sequence) Map(font, c, glyph);
+        const Utf8Char c = DecodeUtf8(d.data() + at, d.size() - at);
+        at += c.Used;
+        if (!sequence && c.What == Utf8Char::Valid) Map(font, c.Code, glyph);
     }
 }
 

@@ -8,9 +8,9 @@
 #include "platform/Bios.h"
 #include "platform/PcModel.h"
 #include "platform/host/Host.h"
-#include "platform/host/PcKeys.h"
+#include "platform/shared/PcKeys.h"
 #include "platform/host/TermKeys.h"
-#include "platform/host/WindowScale.h"
+#include "platform/shared/WindowScale.h"
 
 namespace {
 
