@@ -1,6 +1,6 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-.PHONY: run test setup build clean
+.PHONY: run test setup build web clean
 
 setup:
 	@scripts/setup
@@ -21,6 +21,10 @@ test: setup
 	cmake --build build/asan -j$(JOBS)
 	ctest --test-dir build/asan --output-on-failure -j$(JOBS)
 	@if [ -x fuzz/run ]; then fuzz/run; fi
+
+# The viewer as a web page in build/web, to publish on any static web server.
+web: setup
+	JOBS=$(JOBS) scripts/build-web
 
 clean:
 	rm -rf build

@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <string>
 
-// The lens is an 80-pixel square whose top left corner is the driver's position: the host
-// puts its middle under the pointer.
-constexpr int LensHalf = 40;
-
 // Signals: Ctrl+C, termination and hang-up are noticed here and end the program from the
 // main flow; a window size change of the terminal is remembered.
 void SignalsInstall();
@@ -38,7 +34,6 @@ void WindowPresent();
 void WindowSetPointer(int x, int y);
 bool WindowPointerPresent();
 void WindowEnd();
-
 
 // Wakes the window's event wait when the terminal types or a signal comes.
 void WakeStart(uint32_t eventType, int keyFd, int signalFd);
