@@ -20,6 +20,7 @@
 
 // The page's side: its queue of input events, the canvases, and what it shows at the end.
 // Module.page is set by the page before the program starts.
+// clang-format off
 
 // Takes the oldest input event into ints[0..5] (kind, then its values) and its key name into
 // name; returns 0 when none waits.
@@ -33,7 +34,7 @@ EM_JS(int, PageTakeEvent, (int* ints, char* name, int nameSize), {
 // Sleeps until the page has an input event for the program.
 EM_ASYNC_JS(void, PageWaitForEvent, (), {
     if (Module.page.events.length) return;
-    await new Promise(resolve = > { Module.page.wake = resolve; });
+    await new Promise(function(resolve) { Module.page.wake = resolve; });
     Module.page.wake = null;
 });
 EM_JS(void, PageShowScreen, (int graphics), { Module.page.showScreen(graphics); });
@@ -45,7 +46,8 @@ EM_JS(void, PageTextRows, (const char* utf8), { Module.page.textRows(UTF8ToStrin
 EM_JS(void, PageWriteOut, (const char* utf8), { Module.page.writeOut(UTF8ToString(utf8)); });
 EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
 // The program has ended: its instance sleeps for good, and the page starts a new one.
-EM_ASYNC_JS(void, PageHalt, (), { await new Promise(() = > {}); });
+EM_ASYNC_JS(void, PageHalt, (), { await new Promise(function() {}); });
+// clang-format on
 
 namespace {
 
