@@ -108,4 +108,54 @@ function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-module.exports = { run, until, check, sourceDir, siteDir };
+// The frame the native program shows for the picture with the pointer at picture pixel
+// (x, y) after the zoom was raised `steps` times, as RGBA bytes.
+function expectedFrame(picture, x, y, steps) {
+  const tool = process.env.PCX_EXPECTED_FRAME;
+  if (!tool) throw new Error('PCX_EXPECTED_FRAME names the native frame tool');
+  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'pcxlens-frame-')), 'frame.rgba');
+  require('child_process').execFileSync(tool, [picture, String(x), String(y), String(steps), out]);
+  const frame = fs.readFileSync(out);
+  fs.rmSync(path.dirname(out), { recursive: true, force: true });
+  return frame;
+}
+
+async function canvasFrame(page) {
+  const data = await page.evaluate(() => {
+    const canvas = document.getElementById('graphics');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 8192) text += String.fromCharCode(...pixels.subarray(i, i + 8192));
+    return btoa(text);
+  });
+  return Buffer.from(data, 'base64');
+}
+
+// Waits until the graphics canvas holds exactly the frame, pixel for pixel.
+async function untilFrame(page, expected, what) {
+  const deadline = Date.now() + 60000;
+  let differing = -1;
+  for (;;) {
+    const shown = await canvasFrame(page);
+    differing = 0;
+    for (let i = 0; i < expected.length; i += 4)
+      if (shown.readUInt32LE(i) !== expected.readUInt32LE(i)) ++differing;
+    if (differing === 0) return;
+    if (Date.now() > deadline) throw new Error(`${what}: ${differing} pixels differ from the native frame`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// The page coordinates of the middle of a picture pixel on the graphics canvas.
+async function pixelPoint(page, x, y) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('graphics').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  return { x: box.left + (x + 0.5) * box.width / 320, y: box.top + (y + 0.5) * box.height / 200, box };
+}
+
+const screenText = (page) => page.evaluate(() => document.getElementById('screen-text').textContent);
+
+module.exports = { run, until, check, expectedFrame, canvasFrame, untilFrame, pixelPoint, screenText,
+                   sourceDir, siteDir };
