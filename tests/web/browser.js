@@ -84,7 +84,7 @@ async function until(page, fn, arg, what) {
 }
 
 // Runs the test body with a page open on the site; fails the process on any error.
-async function run(body, extraDir) {
+async function run(body, extraDir, options = {}) {
   let browser, server;
   try {
     server = await serve(extraDir);
@@ -95,7 +95,7 @@ async function run(body, extraDir) {
     const base = `http://127.0.0.1:${server.address().port}/`;
     await body(page, base);
     if (errors.length) throw new Error('errors in the page: ' + errors.join('; '));
-    console.log('ok');
+    if (!options.quiet) console.log('ok');
   } catch (e) {
     console.error(e.stack || e.message);
     process.exitCode = 1;
