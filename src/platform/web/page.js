@@ -105,7 +105,8 @@ async function startFromAddress() {
     endLine.hidden = false;
     return start(null, null);
   }
-  const name = entryName(decodeURIComponent(url.pathname));
+  let name;
+  try { name = entryName(decodeURIComponent(url.pathname)); } catch (e) { name = entryName(url.pathname); }
   let bytes = null;
   try {
     const response = await fetch(url, { credentials: 'same-origin' });
