@@ -193,11 +193,17 @@ TEST_F(LineEditor, FieldsOverSeveralRows)
     const std::string hundred = Digits(100);
     std::string x10 = hundred, x30 = hundred;
     x10[9] = 'X';
+    std::string x1 = hundred;
+    x1[0] = 'X';
     const Case cases[] = {
         {"Up goes one row up", hundred, 120, 0, 5, Keys{Home} + Times(Right, 89) + Keys{Up}, Ends::Waiting, hundred,
          hundred, 9, 5, 0x0D, 0x0E},
         {"Up lands on position 10", hundred, 120, 0, 5, Keys{Home} + Times(Right, 89) + Keys{Up, 'X'}, Ends::Waiting,
          x10, x10, 10, 5, 0x0D, 0x0E},
+        {"Up at position 80, the first row's last cell, does nothing", hundred, 120, 0, 5,
+         Keys{Home} + Times(Right, 79) + Keys{Up}, Ends::Waiting, hundred, hundred, 79, 5, 0x0D, 0x0E},
+        {"Up at position 81 lands on position 1", hundred, 120, 0, 5, Keys{Home} + Times(Right, 80) + Keys{Up, 'X'},
+         Ends::Waiting, x1, x1, 1, 5, 0x0D, 0x0E},
         {"Up within the first row does nothing", hundred, 120, 0, 5, Keys{Home} + Times(Right, 40) + Keys{Up},
          Ends::Waiting, hundred, hundred, 40, 5, 0x0D, 0x0E},
         {"Down stops after the text", hundred, 120, 0, 5, Keys{Home} + Times(Right, 29) + Keys{Down}, Ends::Waiting,

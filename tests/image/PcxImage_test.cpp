@@ -100,6 +100,7 @@ TEST_F(PcxTest, ReadPcxSizeReportsWhatTheHeaderSays)
         {"8 bits in 33 planes wraps to 8", {.NPlanes = 33}, 320, 200, 8},
         {"not Zsoft", {.Manufacturer = 9}, 0, 0, 8},
         {"version 2", {.Version = 2}, 0, 0, 8},
+        {"version 6", {.Version = 6}, 0, 0, 8},
         {"not run-length", {.Encoding = 0}, 0, 0, 8},
         {"no size test", {.Xmax = 256, .Ymax = 256}, 257, 257, 8},
         {"16-bit results", {.Xmax = 65535, .Ymax = 65535}, 0, 0, 8},
@@ -250,6 +251,7 @@ TEST_F(PcxTest, RefusedHeadersAndSizesThatDoNotFit)
     const ShortString action = Cp850("l'affichage de l'image PCX 'PHOTO.pcx'");
     const ShortString zsoft = Cp850("Cette image n'est pas au format Zsoft Paintbrush (.pcx)");
     const ShortString size = Cp850("L'image doit avoir une taille de 320x200 ou 256x256 pixels");
+    const ShortString version = Cp850("Version de l'image non supportée (demandée : 3.0)");
     struct Case {
         const char* What;
         PcxFields Fields;
@@ -258,7 +260,11 @@ TEST_F(PcxTest, RefusedHeadersAndSizesThatDoNotFit)
     };
     const Case cases[] = {
         {"not Zsoft, whatever else", {.Manufacturer = 0, .Version = 2, .Encoding = 0, .NPlanes = 3}, 64000, zsoft},
-        {"version 2", {.Version = 2, .Encoding = 0}, 64000, Cp850("Version de l'image non supportée (demandée : 3.0)")},
+        {"version 2", {.Version = 2, .Encoding = 0}, 64000, version},
+        // Every other field right: the version alone refuses, above 5 as below.
+        {"version 6 by itself", {.Version = 6}, 64000, version},
+        {"version 4 by itself", {.Version = 4}, 64000, version},
+        {"version 255 by itself", {.Version = 255}, 64000, version},
         {"not run-length", {.Encoding = 2}, 64000, Cp850("Compression inconnu")},
         {"24 bits", {.NPlanes = 3}, 64000, Cp850("Une image en 8 bits/pixel est demandée")},
         {"258x258", {.Xmax = 257, .Ymax = 257}, 1 << 20, size},

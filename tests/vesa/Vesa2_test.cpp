@@ -224,7 +224,9 @@ TEST_F(Vesa2, WindowsOfTheCurrentMode)
         uint8_t WinA, WinB;
         uint8_t Read, Write;
     };
-    const Case cases[] = {{0x07, 0x00, 0, 0}, {0x03, 0x05, 0, 1}, {0x05, 0x03, 1, 0}, {0x01, 0x07, 1, 1}};
+    // Bit 1 readable, bit 2 writeable; where both windows can do a thing, window A does it.
+    const Case cases[] = {{0x07, 0x00, 0, 0}, {0x03, 0x05, 0, 1}, {0x05, 0x03, 1, 0}, {0x01, 0x07, 1, 1},
+                          {0x07, 0x07, 0, 0}, {0x05, 0x07, 1, 0}, {0x03, 0x07, 0, 1}, {0x07, 0x03, 0, 0}};
     for (const Case& c : cases) {
         Fresh();
         // Started in a 640x480 mode, flag bits set: no list search, even with no 320x200 in it.

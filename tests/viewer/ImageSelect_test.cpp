@@ -119,4 +119,30 @@ TEST_F(ImageSelection, AMissingFileEndsWithItsErrorCode)
     EXPECT_EQ(TestScreenRow(2), "(fichier:'absent.pcx')");
 }
 
+TEST_F(ImageSelection, TheFileNameIsCutAtSeventyNineCharacters)
+{
+    const std::string a79(79, 'a');
+    struct Case {
+        const char* What;
+        std::string OnDisk, Argument;
+        int Code;  // -1: the picture was found and checked
+    };
+    const Case cases[] = {
+        {"79 characters as given", a79, a79, -1},
+        {"the characters after the 79th are not looked at", a79, a79 + "bcd", -1},
+        {"an 80-character name is not opened", a79 + "b", a79 + "b", 2},
+        {"the 79th character counts", a79.substr(0, 78), a79, 2},
+    };
+    for (const Case& c : cases) {
+        TestReset();
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directory(Dir);
+        std::filesystem::current_path(Dir);
+        WriteBytes(c.OnDisk, PcxFile(PcxFields{}, Encode(320, 200, Bytes(64000, 3))));
+        TestSetArgument(Name(c.Argument));
+        EXPECT_EQ(Select(), c.Code) << c.What;
+        EXPECT_TRUE(ImageName == Name(c.Argument)) << c.What << ": the name is kept whole";
+    }
+}
+
 }  // namespace
