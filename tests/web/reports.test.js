@@ -1,4 +1,4 @@
-// Pictures the program refuses: the French report stays on the text canvas with the exit
+// Pictures the program refuses or cannot read: the report stays on the text canvas with the
 // code beside it, and the page offers to start again.
 'use strict';
 const fs = require('fs');
@@ -10,6 +10,7 @@ const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pcxlens-web-'));
 const wide = fs.readFileSync(path.join(sourceDir, 'samples/demo.pcx'));
 wide.writeUInt16LE(639, 8);  // a header 640 pixels wide
 fs.writeFileSync(path.join(dir, 'large.pcx'), wide);
+fs.writeFileSync(path.join(dir, 'short.pcx'), wide.subarray(0, 50));  // shorter than its header
 
 const cases = [
   { address: 'extra/large.pcx', code: 1,
@@ -18,6 +19,8 @@ const cases = [
   { address: 'extra/absent.pcx', code: 2,
     lines: ['Erreur lors de la lecture des dimensions d\'une image PCX :', '└> Fichier introuvable.',
             '(fichier:\'absent.pcx\')'] },
+  // The run-time error's report names its place in the program, which the build decides.
+  { address: 'extra/short.pcx', code: 100, lines: [/^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.$/] },
 ];
 
 run(async (page, base) => {
@@ -26,7 +29,10 @@ run(async (page, base) => {
     await until(page, () => pcxlens.state === 'ended', null, c.address);
     check(await page.evaluate(() => pcxlens.exitCode) === c.code, `${c.address}: exit code`);
     const text = (await screenText(page)).split('\n');
-    for (const line of c.lines) check(text.includes(line), `${c.address}: no line "${line}" in ${JSON.stringify(text)}`);
+    for (const line of c.lines) {
+      const found = line instanceof RegExp ? text.some((t) => line.test(t)) : text.includes(line);
+      check(found, `${c.address}: no line "${line}" in ${JSON.stringify(text)}`);
+    }
     check((await page.evaluate(() => document.getElementById('end').textContent)).endsWith(' ' + c.code),
           `${c.address}: the exit code on the page`);
     // Starting again runs the same picture again, to the same end.
