@@ -84,6 +84,10 @@ const Split Malformed[] = {
     {"\xf4\x8f\xbf\xbf", {{4, true}}, "U+10FFFF, the last code"},
 };
 
+// The compile-time texts of the system read their literals with the same decoder.
+static_assert(DecodeUtf8("\xc3\xa9", 2).Code == U'\u00e9');
+static_assert(DecodeUtf8("\xc0\xaf", 2).What == Utf8Char::Malformed);
+
 TEST(Utf8, MalformedSequencesSplitAlike)
 {
     for (const Split& c : Malformed) {

@@ -3,42 +3,6 @@
 
 #include "platform/CodePage850.h"
 
-Utf8Char DecodeUtf8(const uint8_t* b, std::size_t n)
-{
-    const uint8_t lead = b[0];
-    if (lead < 0x80) return {Utf8Char::Valid, 1, lead};
-    std::size_t extra;
-    char32_t c;
-    // The range the second byte must fall in shuts out overlong forms (E0, F0), surrogates
-    // (ED) and codes beyond U+10FFFF (F4); C0, C1 and F5 to FF never begin a character.
-    uint8_t low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2;
-        c = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3;
-        c = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return {Utf8Char::Malformed, 1, 0};
-    }
-    for (std::size_t k = 1; k <= extra; ++k) {
-        if (k >= n) return {Utf8Char::Truncated, static_cast<uint8_t>(n), 0};
-        const uint8_t next = b[k];
-        if (next < low || next > high) return {Utf8Char::Malformed, static_cast<uint8_t>(k), 0};
-        low = 0x80;
-        high = 0xBF;
-        c = (c << 6) | (next & 0x3F);
-    }
-    return {Utf8Char::Valid, static_cast<uint8_t>(extra + 1), c};
-}
-
 void AppendUtf8(std::string& out, char32_t c)
 {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
