@@ -1,30 +1,28 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 .PHONY: run test setup build web clean
 
+# Only what building and running need; `make test` installs the rest.
 setup:
-	@scripts/setup
+	@scripts/setup run
 
 build: setup
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPCXLENS_TESTS=OFF
-	cmake --build build/release -j$(JOBS)
+	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPCXLENS_TESTS=OFF \
+	  --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF >/dev/null
+	@cmake --build build/release -j$(JOBS)
 
 run: build
 	./build/release/pcxlens samples/demo.pcx
 
-test: setup
-	scripts/check-includes
-	cmake -S . -B build/werror -DCMAKE_BUILD_TYPE=Debug -DPCXLENS_WERROR=ON
-	cmake --build build/werror -j$(JOBS)
-	ctest --test-dir build/werror --output-on-failure -j$(JOBS)
-	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DPCXLENS_WERROR=ON -DPCXLENS_SANITIZE=ON
-	cmake --build build/asan -j$(JOBS)
-	ctest --test-dir build/asan --output-on-failure -j$(JOBS)
-	@if [ -x fuzz/run ]; then fuzz/run; fi
+# The set-up, both builds, their tests and the fuzz run; the last line is the verdict.
+test:
+	@JOBS=$(JOBS) scripts/test
 
 # The viewer as a web page in build/web, to publish on any static web server.
-web: setup
-	JOBS=$(JOBS) scripts/build-web
+web:
+	@scripts/setup test
+	@JOBS=$(JOBS) scripts/build-web
 
 clean:
 	rm -rf build

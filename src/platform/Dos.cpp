@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "platform/Devices.h"
 #include "platform/DosInternal.h"
@@ -103,9 +104,18 @@ int32_t HeapFreeBytes()
 [[gnu::noinline]] uint8_t* HeapAllocate(uint16_t size)
 {
     if (size == 0) return nullptr;
-    if (size > HeapFreeBytes()) RunTimeErrorAt(203, __builtin_return_address(0));
-    uint8_t* block = new uint8_t[size];
-    HeapBlocks[block] = size;
+    const void* place = __builtin_return_address(0);
+    if (size > HeapFreeBytes()) RunTimeErrorAt(203, place);
+    // The host's own count may be more than it can give: a block it cannot have is the
+    // same error.
+    uint8_t* block = new (std::nothrow) uint8_t[size];
+    if (block == nullptr) RunTimeErrorAt(203, place);
+    try {
+        HeapBlocks[block] = size;
+    } catch (const std::bad_alloc&) {
+        delete[] block;
+        RunTimeErrorAt(203, place);
+    }
     HeapInUse += size;
     return block;
 }

@@ -2,12 +2,10 @@
 # pcxlens-convert on pictures written by ImageMagick: the results have the one PCX layout
 # the viewer takes, keep their aspect ratio on black, and open in the real viewer under
 # Xvfb; and every failure says why, exits non-zero and leaves nothing behind.
-set -uo pipefail
-: "${PCX_SOURCE_DIR:?}" "${PCXLENS:?}"
+. "$(dirname "$0")/e2e.bash"
+set +e  # every check runs; the failures are counted
 tool="$PCX_SOURCE_DIR/tools/pcxlens-convert"
-work=$(mktemp -d)
-xvfb_pid=
-trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+work=$WORK
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -68,64 +66,26 @@ tall.jpg|tall.pcx|70|100|90|100|40,40,200
 anim.gif|anim.pcx|160|45|160|65|0,160,0
 TABLE
 
-# Each result opens in the viewer: the window appears, and Escape ends it with status 0.
-cat >"$work/view.sh" <<'VIEW'
-status=0
-for f in "$@"; do
-  "$PCXLENS" "$f" </dev/null >"$f.stdout" 2>"$f.stderr" &
-  pid=$!
-  # The window, or the viewer's end, whichever comes first, for at most 30 seconds.
-  win=
-  for _ in $(seq 150); do
-    win=$(xdotool search --onlyvisible --name pcxlens 2>/dev/null | head -n 1)
-    [ -n "$win" ] || ! kill -0 "$pid" 2>/dev/null && break
-    sleep 0.2
-  done
-  if [ -z "$win" ]; then
-    echo "FAIL: $f: no viewer window; the viewer said: $(cat "$f.stdout" "$f.stderr")"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    status=1
-    continue
+# Each result opens in the viewer: the window shows it, and Escape ends it with status 0.
+start_display
+check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
+# picture | pixels away from the first lens in the middle
+while IFS='|' read -r picture points; do
+  start_viewer "$work/$picture"
+  # shellcheck disable=SC2086
+  if shot_until "$work/$picture.png" check shows "$work/$picture" $points; then
+    xdotool windowfocus --sync "$WIN"
+    xdotool key Escape
+    wait_exit "$PID" 30
+    [ "$RC" = 0 ] || fail "$picture: the viewer ended with status $RC: $(cat "$work/err.txt")"
+  else
+    fail "$picture: the window does not show it"
   fi
-  xdotool mousemove --window "$win" 20 20 sleep 0.2 key --clearmodifiers Escape
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: $f: the viewer did not end on Escape"
-    kill "$pid"
-    status=1
-  fi
-  wait "$pid"
-  rc=$?
-  if [ "$rc" -ne 0 ]; then
-    echo "FAIL: $f: the viewer ended with status $rc: $(cat "$f.stdout" "$f.stderr")"
-    status=1
-  fi
-done
-exit $status
-VIEW
-# An X server of its own: Xvfb picks a free display number and writes it once it is ready,
-# so runs side by side never take the same display.
-start_display() {  # screen size
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 150); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || return 1
-  DISPLAY=":$(head -n 1 "$work/display")"
-  export DISPLAY
-}
-if start_display 1280x1024x24; then
-  timeout 240 bash "$work/view.sh" "$work/wide.pcx" "$work/tall.pcx" "$work/anim.pcx" ||
-    fail "the converted pictures in the viewer"
-else
-  fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-fi
+done <<'TABLE'
+wide.pcx|300,20 20,180
+tall.pcx|100,30 220,170
+anim.pcx|300,130 20,60
+TABLE
 
 # Failures: the message, status 1, and no file or temporary file left behind.
 leftovers() { find "$1" -name '.*.tmp' -o -name 'out.pcx'; }
@@ -176,7 +136,6 @@ out=$(convert_tool "$work/wide.png" 2>&1)
 [ $? -eq 2 ] && grep -q '^usage: pcxlens-convert IN OUT.pcx' <<<"$out" || fail "one argument: '$out'"
 
 if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
+  die "$failures checks failed"
 fi
 echo "convert: all checks passed"

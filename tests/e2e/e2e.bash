@@ -1,29 +1,114 @@
 # Shared by the real-window and real-terminal tests: a private X display, a private tmux
-# server, pictures, screenshots, and waits that give up instead of hanging.
+# server, pictures, screenshots, and waits that give up instead of hanging. Several copies of
+# the suite run side by side on a loaded machine: nothing here guesses a display number or a
+# socket name, waits a fixed time, or signals a process that may no longer be its own.
 set -euo pipefail
 
 : "${PCXLENS:?the pcxlens binary}"
 : "${PCX_SOURCE_DIR:?the source tree}"
 E2E_DIR="$PCX_SOURCE_DIR/tests/e2e"
+TEST_NAME=$(basename "$0" .sh)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/pcxlens-e2e.XXXXXX")
 STARTED=()   # programs this test started, stopped at the end
-SERVERS=()   # and the X server, stopped after them
+SERVERS=()   # X servers a test started itself, stopped after them
+XVFB_PID=""  # and the X server of start_display, stopped last
 TMUX_NAME=""
+WATCHDOG=""
+FAILED=""
+PARENT=""   # the parent process that running found
+
+# Succeeds while process $1 runs (an ended one not yet waited for does not).
+running() {
+    local stat
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+    stat=${stat##*) }   # after the command name: state, parent, ...
+    # shellcheck disable=SC2086
+    set -- $stat
+    [ "$1" != Z ] && PARENT=$2
+}
+# Succeeds while $1 is a running child of this shell. A pid whose process has ended may
+# already belong to another program, maybe another test's X server: that one is never
+# signalled.
+ours() { running "$1" && [ "$PARENT" = "$$" ]; }
+
+# Ends our child $1: TERM, up to $2 seconds to go, then KILL.
+stop() {
+    local pid=$1 end=$((SECONDS + $2))
+    ours "$pid" || return 0
+    kill "$pid" 2>/dev/null || true
+    while ours "$pid" && [ $SECONDS -lt $end ]; do sleep 0.05; done
+    ours "$pid" && kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+}
+
+# What a failure leaves to read: the viewer's standard error, the X server's log, the last
+# screen of the terminal and of the display, and the whole work folder kept under the build.
+report_failure() {
+    local keep f log
+    for f in "$WORK"/*err*.txt "$WORK"/*.stderr; do
+        [ -s "$f" ] && printf -- '--- %s:\n%s\n' "$(basename "$f")" "$(tail -n 40 "$f")"
+    done
+    if [ -n "$TMUX_NAME" ] && tmux -L "$TMUX_NAME" has-session -t main 2>/dev/null; then
+        printf -- '--- the terminal:\n%s\n' "$(screen_text)"
+    fi
+    if [ -n "$XVFB_PID" ] && ours "$XVFB_PID"; then
+        timeout 20 import -window root "$WORK/last-screen.png" 2>/dev/null || true
+    fi
+    # Less the lines of the numbers it tried that other servers hold.
+    log=$(grep -v -e SocketCreateListener -e 'server already running' "$WORK/xvfb.log" 2>/dev/null | tail -n 20)
+    [ -z "$log" ] || printf -- '--- X server log:\n%s\n' "$log"
+    keep="${PCX_BUILD_DIR:-${TMPDIR:-/tmp}}/e2e-failures"
+    if mkdir -p "$keep" && keep=$(mktemp -d "$keep/$TEST_NAME.XXXXXX") && cp -a "$WORK/." "$keep/"; then
+        echo "--- the test's files, screenshots among them (last-screen.png: the whole display): $keep"
+    fi
+}
 
 cleanup() {
-    local p n
-    for p in "${STARTED[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${STARTED[@]}"; do
-        for n in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$p" 2>/dev/null || true
-    done
+    local rc=$? p
+    set +e  # every step of the clean-up runs
+    trap - EXIT TERM INT
+    if [ -z "$FAILED" ] && [ "$rc" -ne 0 ]; then
+        echo "FAIL: status $rc from ${FAILED_AT:-the test}" >&2
+        FAILED=1
+    fi
+    [ -z "$FAILED" ] || report_failure >&2
+    [ -z "$WATCHDOG" ] || stop "$WATCHDOG" 1
+    for p in "${STARTED[@]}"; do stop "$p" 5; done
     if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
-    for p in "${SERVERS[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${SERVERS[@]}"; do stop "$p" 10; done
+    stop_display
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+# A command that fails outside a check ends the test too (set -e); it is named in the report.
+trap 'FAILED_AT="line $LINENO: $BASH_COMMAND"' ERR
+trap 'die "stopped by a signal"' INT
+trap 'die "still running after ${E2E_LIMIT}s"' TERM
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# The whole test within a bound below ctest's, so that an overrun still stops the X server
+# and says where it was. The watchdog signals this shell only while it is still its parent.
+E2E_LIMIT=${E2E_LIMIT:-240}
+watchdog() {
+    local nap stat
+    trap '[ -z "${nap:-}" ] || kill "$nap" 2>/dev/null; exit 0' TERM
+    sleep "$E2E_LIMIT" &
+    nap=$!
+    wait "$nap" || exit 0
+    read -r stat <"/proc/$BASHPID/stat" && stat=${stat##*) }
+    # shellcheck disable=SC2086
+    set -- $stat
+    [ "$2" = "$$" ] && kill -TERM "$$"
+}
+watchdog </dev/null >/dev/null 2>&1 &
+WATCHDOG=$!
+
+# A failed check ends the test; what it leaves to read comes after the reason.
+die() {
+    echo "FAIL: $*" >&2
+    FAILED=1
+    exit 1
+}
+fail() { die "$@"; }
 ok() { echo "ok: $*"; }
 
 # A python with Pillow.
@@ -43,24 +128,52 @@ wait_for() {
     done
 }
 
-# An X server of our own; the display number is the server's choice, so tests can run side
-# by side. The pointer starts in the corner, away from where the window opens.
+# An X server of our own. Its display number is its own choice (-displayfd), so tests can run
+# side by side; it stays up between clients (-noreset) instead of restarting when the last
+# one leaves, which would refuse the next viewer. It is used once it answers a client. The
+# pointer starts in the corner, away from where the window opens.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-    SERVERS+=($!)
-    wait_for 15 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    export DISPLAY=":$(head -1 "$WORK/display")"
-    xdotool mousemove 0 0
+    for _ in 1 2 3; do
+        rm -f "$WORK/display"
+        Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -noreset \
+            3>"$WORK/display" </dev/null >>"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        # The number comes with a line end once the server listens. One that dies first
+        # (on another server's lock file, say) is started again.
+        wait_for 60 display_settled
+        if ours "$XVFB_PID" && display_written; then
+            export DISPLAY=":$(head -n 1 "$WORK/display")"
+            wait_for 60 timeout 10 xdpyinfo >/dev/null || die "Xvfb on $DISPLAY did not answer within 60 s"
+            xdotool mousemove 0 0
+            return 0
+        fi
+        ours "$XVFB_PID" && die "Xvfb gave no display number within 60 s"
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
+    done
+    die "Xvfb did not start"
+}
+display_written() { grep -q '^[0-9][0-9]*$' "$WORK/display"; }
+display_settled() { display_written || ! ours "$XVFB_PID"; }
+# The server ends on TERM and takes its socket and lock file with it; one that has to be
+# killed leaves them, so they go too, if they are still its own.
+stop_display() {
+    local n pid
+    [ -n "$XVFB_PID" ] || return 0
+    n=$(head -n 1 "$WORK/display" 2>/dev/null) || n=""
+    stop "$XVFB_PID" 10
+    if [ -n "$n" ] && pid=$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock") && [ "$pid" = "$XVFB_PID" ]; then
+        rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+    fi
+    XVFB_PID=""
 }
 
 make_picture() { "$PY" "$E2E_DIR/shot.py" picture "$1"; }
 
-find_window() { WIN=$(xdotool search --name '^pcxlens$' | head -1) && [ -n "$WIN" ]; }
-# The window, once it is mapped and shows a frame.
-wait_window() {
-    wait_for 15 find_window || fail "no pcxlens window"
-    wait_for 10 xdotool getwindowgeometry "$WIN" >/dev/null || fail "window not mapped"
-}
+# The viewer's window once it is mapped (a window found before that has no place on screen
+# yet and takes no input focus).
+find_window() { WIN=$(xdotool search --onlyvisible --name '^pcxlens$' | head -n 1) && [ -n "$WIN" ]; }
+wait_window() { wait_for 60 find_window || fail "no pcxlens window within 60 s"; }
 
 # The viewer on a picture, in the background (PID), once its window is there (WIN).
 start_viewer() {
@@ -70,15 +183,15 @@ start_viewer() {
     wait_window
 }
 
-shot() { import -window "$WIN" "$1"; }
+shot() { timeout 30 import -window "$WIN" "$1"; }
 
 # A screenshot once the window shows what the check wants; the check gets the file.
 shot_until() {
     local file=$1; shift
-    local end=$((SECONDS + 10))
+    local end=$((SECONDS + 30))
     while :; do
         shot "$file" && "$@" "$file" >"$WORK/check.log" && return 0
-        [ $SECONDS -lt $end ] || { cat "$WORK/check.log"; return 1; }
+        [ $SECONDS -lt $end ] || { cat "$WORK/check.log"; echo "the last screenshot: $(basename "$file")"; return 1; }
         sleep 0.2
     done
 }
@@ -110,18 +223,20 @@ point_at() {
     xdotool mousemove --window "$WIN" $(window_point "$1" "$2" $size)
 }
 
-running() { kill -0 "$1" 2>/dev/null; }
-
+ended() { ! ours "$1"; }
 # RC := the exit code of the background process $1, waiting at most $2 seconds.
 wait_exit() {
     local pid=$1 limit=$2
-    wait_for "$limit" bash -c "! kill -0 $pid" || fail "pcxlens still running after ${limit}s"
+    wait_for "$limit" ended "$pid" || fail "pcxlens still running after ${limit}s"
     RC=0
     wait "$pid" || RC=$?
 }
 
 # A tmux server of our own with one pane of $1 columns and $2 rows running the script $3.
 # The script's last word keeps the pane open, so its screen can be read after the program.
+# Its socket lives in the work folder, so none is left behind.
+export TMUX_TMPDIR="$WORK"
+unset TMUX
 start_terminal() {
     TMUX_NAME="pcxlens-e2e-$$-$RANDOM"
     tmux -L "$TMUX_NAME" -f /dev/null new-session -d -s main -x "$1" -y "$2" "bash $3; exec sleep 600"

@@ -14,9 +14,9 @@ fail() {
 
 # A build of its own, as a packager makes it: only the viewer, no tests; a few jobs, since
 # the other tests run beside it.
-if ! timeout 600 cmake -S "$PCX_SOURCE_DIR" -B "$work/build" -DPCXLENS_TESTS=OFF \
+if ! timeout 100 cmake -S "$PCX_SOURCE_DIR" -B "$work/build" -DPCXLENS_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX=/opt/pcxlens >"$work/configure.log" 2>&1 ||
-  ! timeout 600 cmake --build "$work/build" -j4 >"$work/build.log" 2>&1; then
+  ! timeout 150 cmake --build "$work/build" -j4 >"$work/build.log" 2>&1; then
   cat "$work/configure.log" "$work/build.log" 2>/dev/null | tail -n 40
   echo "FAIL: the build for installing did not succeed"
   exit 1

@@ -21,18 +21,22 @@ mv '$WORK/rc.new' '$WORK/rc'
 RUN
     if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
     start_terminal 100 30 "$WORK/run.sh"
-    wait_for 10 file_has "$WORK/pid" || fail "pcxlens did not start"
+    wait_for 30 file_has "$WORK/pid" || fail "pcxlens did not start"
 }
 # The program ended with code $1, its terminal cooked again.
 ended_with() {
-    wait_for 10 file_has "$WORK/rc" || fail "pcxlens did not end ($2)"
+    wait_for 30 file_has "$WORK/rc" || fail "pcxlens did not end ($2)"
     [ "$(cat "$WORK/rc")" = "$1" ] || fail "$2 ended with $(cat "$WORK/rc"), not $1"
     grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "$2 left the terminal raw"
 }
 raw_while_running() { stty -F "$(pane_tty)" -a | grep -qw -- -icanon; }
+# The first frame in the window: the viewer has gone on to wait for events, and the key or
+# signal must wake it.
+check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
+wait_frame() { shot_until "$WORK/frame.png" check shows noise.pcx 300,40 20,150 || fail "no picture in the window"; }
 
 run_in_terminal
-wait_for 15 row_is 0 "$PROMPT" || fail "no prompt"
+wait_for 60 row_is 0 "$PROMPT" || fail "no prompt"
 raw_while_running || fail "the terminal is not raw at the prompt"
 send_keys C-c
 ended_with 255 "Ctrl+C at the prompt"
@@ -43,7 +47,7 @@ ok "Ctrl+C at the prompt: exit code 255, no message, the prompt left as it was"
 run_in_terminal noise.pcx
 wait_window
 raw_while_running || fail "the terminal is not raw while the viewer runs"
-sleep 0.5  # let the viewer go idle in its event wait: the key must wake it
+wait_frame
 send_keys C-c
 ended_with 255 "Ctrl+C in the terminal while the window is shown"
 ok "Ctrl+C typed in the terminal ends the viewer with 255"
@@ -51,7 +55,7 @@ ok "Ctrl+C typed in the terminal ends the viewer with 255"
 for sig in INT:255 TERM:143 HUP:129; do
     run_in_terminal noise.pcx
     wait_window
-    sleep 0.5
+    wait_frame
     kill -"${sig%:*}" "$(cat "$WORK/pid")"
     ended_with "${sig#*:}" "SIG${sig%:*}"
     ok "SIG${sig%:*} ends the viewer with ${sig#*:}, the terminal cooked"

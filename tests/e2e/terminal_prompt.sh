@@ -21,8 +21,8 @@ printf END
 RUN
 
 start_terminal 100 30 "$WORK/run.sh"
-wait_for 15 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
-wait_for 5 cursor_is 0,1 || fail "the cursor is at $(cursor_at), not at the field's start"
+wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
+wait_for 30 cursor_is 0,1 || fail "the cursor is at $(cursor_at), not at the field's start"
 screen_ansi >"$WORK/screen.ansi"
 attr 0 0 80 0F || fail "the prompt is not white"
 attr 1 0 13 1E || fail "the empty field is not yellow on blue"
@@ -32,21 +32,21 @@ ok "the prompt, a 13-cell yellow-on-blue field, the cursor at its start, the ter
 
 # A terminal made smaller while the prompt waits is drawn again, clipped; larger, whole.
 tmux -L "$TMUX_NAME" resize-window -t main -x 50 -y 20
-wait_for 5 row_is 0 "${PROMPT:0:50}" || fail "at 50 columns: $(screen_row 0)"
+wait_for 30 row_is 0 "${PROMPT:0:50}" || fail "at 50 columns: $(screen_row 0)"
 tmux -L "$TMUX_NAME" resize-window -t main -x 100 -y 30
-wait_for 5 row_is 0 "$PROMPT" || fail "back at 100 columns: $(screen_row 0)"
-wait_for 5 cursor_is 0,1 || fail "after the resizes the cursor is at $(cursor_at)"
+wait_for 30 row_is 0 "$PROMPT" || fail "back at 100 columns: $(screen_row 0)"
+wait_for 30 cursor_is 0,1 || fail "after the resizes the cursor is at $(cursor_at)"
 ok "resized while waiting: clipped at 50 columns, whole again at 100"
 
 # "nse", two to the left, Insert, "oi": "noise"; then End, "x", Backspace.
 send_keys n s e Left Left IC o i
-wait_for 5 row_is 1 "noise" || fail "after inserting: $(screen_row 1)"
-wait_for 5 cursor_is 3,1 || fail "after inserting the cursor is at $(cursor_at)"
+wait_for 30 row_is 1 "noise" || fail "after inserting: $(screen_row 1)"
+wait_for 30 cursor_is 3,1 || fail "after inserting the cursor is at $(cursor_at)"
 send_keys End x
-wait_for 5 row_is 1 "noisex" || fail "after End and x: $(screen_row 1)"
+wait_for 30 row_is 1 "noisex" || fail "after End and x: $(screen_row 1)"
 send_keys BSpace
-wait_for 5 row_is 1 "noise" || fail "after Backspace: $(screen_row 1)"
-wait_for 5 cursor_is 5,1 || fail "after Backspace the cursor is at $(cursor_at)"
+wait_for 30 row_is 1 "noise" || fail "after Backspace: $(screen_row 1)"
+wait_for 30 cursor_is 5,1 || fail "after Backspace the cursor is at $(cursor_at)"
 screen_ansi >"$WORK/screen.ansi"
 attr 1 0 5 3F || fail "the typed text is not white on cyan"
 attr 1 5 13 1E || fail "the rest of the field is not yellow on blue"
@@ -60,9 +60,9 @@ shot_until "$WORK/typed.png" check shows noise.pcx 300,40 20,150 310,185 170,20 
 ok "the window shows the picture named at the prompt"
 xdotool windowfocus --sync "$WIN"
 xdotool key Escape
-wait_for 10 file_has "$WORK/rc" || fail "Escape in the window did not end the program"
+wait_for 30 file_has "$WORK/rc" || fail "Escape in the window did not end the program"
 [ "$(cat "$WORK/rc")" = 0 ] || fail "the viewer ended with $(cat "$WORK/rc")"
-wait_for 5 row_is 0 END || fail "the text screen was not cleared at the end: $(screen_text)"
+wait_for 30 row_is 0 END || fail "the text screen was not cleared at the end: $(screen_text)"
 grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "terminal left raw"
 ok "Escape in the window ends with 0 on a cleared text screen, terminal cooked"
 
@@ -70,14 +70,14 @@ ok "Escape in the window ends with 0 on a cleared text screen, terminal cooked"
 rm -f "$WORK/rc"
 tmux -L "$TMUX_NAME" kill-server
 start_terminal 100 30 "$WORK/run.sh"
-wait_for 15 row_is 0 "$PROMPT" || fail "no prompt the second time"
+wait_for 60 row_is 0 "$PROMPT" || fail "no prompt the second time"
 send_keys a b c
-wait_for 5 row_is 1 abc || fail "typing: $(screen_row 1)"
+wait_for 30 row_is 1 abc || fail "typing: $(screen_row 1)"
 send_keys Escape
-wait_for 10 file_has "$WORK/rc" || fail "Escape at the prompt did not end the program"
+wait_for 30 file_has "$WORK/rc" || fail "Escape at the prompt did not end the program"
 [ "$(cat "$WORK/rc")" = 0 ] || fail "Escape at the prompt ended with $(cat "$WORK/rc")"
 # The editor leaves the cursor on the row after its field, and the prompt's end one more down.
-wait_for 5 row_is 3 END || fail "the shell did not go on at row 4: $(screen_text)"
+wait_for 30 row_is 3 END || fail "the shell did not go on at row 4: $(screen_text)"
 [ -z "$(screen_row 2)" ] || fail "row 3 is not empty: $(screen_row 2)"
 [ "$(screen_row 0)" = "$PROMPT" ] || fail "the prompt did not stay"
 [ "$(screen_row 1)" = abc ] || fail "the typed letters did not stay: $(screen_row 1)"

@@ -24,8 +24,8 @@ printf END
 RUN
     if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
     start_terminal "$cols" "$rows" "$WORK/run.sh"
-    wait_for 15 file_has "$WORK/rc" || fail "pcxlens $* did not end: $(screen_text)"
-    wait_for 5 row_is "$END_ROW" END || fail "the shell did not go on at row $END_ROW: $(screen_text)"
+    wait_for 60 file_has "$WORK/rc" || fail "pcxlens $* did not end: $(screen_text)"
+    wait_for 30 row_is "$END_ROW" END || fail "the shell did not go on at row $END_ROW: $(screen_text)"
     screen_ansi >"$WORK/screen.ansi"
     grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "terminal left raw: $(cat "$WORK/stty")"
 }

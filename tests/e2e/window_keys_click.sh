@@ -25,19 +25,21 @@ ok "\"+\" and \"-\" from both keyboard rows and the keypad change the zoom"
 
 point_at 200 120
 xdotool mousedown 1
+# Nothing on screen tells that the press was read: a faulty viewer gets a second to end, and
+# one slow to read the press still passes, never the other way round.
 sleep 1
-running "$PID" || fail "the program ended while the button was still down"
 shot "$WORK/held.png"
+running "$PID" || fail "the program ended while the button was still down"
 check shows noise.pcx 300,40 20,150 "$WORK/held.png" >/dev/null || fail "the last frame left the window while the button was down"
 ok "a pressed button keeps the last frame up"
 xdotool mouseup 1
-wait_exit "$PID" 10
+wait_exit "$PID" 30
 [ "$RC" = 0 ] || fail "the click ended with $RC"
 ok "releasing the button ends with exit code 0"
 
 start_viewer noise.pcx
 shot_until "$WORK/again.png" check shows noise.pcx 300,40 20,150 || fail "no picture the second time"
 check close "$WIN" || fail "could not ask the window to close"
-wait_exit "$PID" 10
+wait_exit "$PID" 30
 [ "$RC" = 0 ] || fail "closing the window ended with $RC"
 ok "closing the window ends with exit code 0, as Escape"

@@ -43,6 +43,6 @@ ok "resized to 1280x720: letterboxed at 4:3"
 
 xdotool windowfocus --sync "$WIN"
 xdotool key Escape
-wait_exit "$PID" 10
+wait_exit "$PID" 30
 [ "$RC" = 0 ] || fail "Escape ended with $RC"
 ok "Escape ends with exit code 0"

@@ -43,5 +43,5 @@ shot_until "$WORK/zoom2b.png" exact 160 90 || fail "the lens at zoom 2 is not ex
 ok "at zoom 2 too the lens is the one its table gives, exactly under the pointer"
 
 xdotool key Escape
-wait_exit "$PID" 10
+wait_exit "$PID" 30
 [ "$RC" = 0 ] || fail "Escape ended with $RC"

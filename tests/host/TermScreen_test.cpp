@@ -58,6 +58,7 @@ struct Terminal {
     int Column = 0, Row = 0;
     std::string CurrentSgr = "\x1b[0m";
     int Printed = 0;
+    int Scrolled = 0;
     bool CursorVisible = true;
     std::string CursorShape;
 
@@ -104,10 +105,35 @@ struct Terminal {
                     CursorVisible = true;
                 } else if (final == 'q') {
                     CursorShape = params;
+                } else if (final == 'A' || final == 'C') {
+                    int n = 1;
+                    std::sscanf(params.c_str(), "%d", &n);
+                    ASSERT_GE(n, 1);
+                    if (final == 'A') Row = Row - n < 0 ? 0 : Row - n;
+                    if (final == 'C') Column = Column + n >= Cols ? Cols - 1 : Column + n;
                 } else {
                     ADD_FAILURE() << "unexpected sequence " << s.substr(i, j - i + 1);
                 }
                 i = j + 1;
+                continue;
+            }
+            if (s[i] == '\r') {
+                Column = 0;
+                ++i;
+                continue;
+            }
+            if (s[i] == '\n') {
+                // The bottom row scrolls the screen up, as on the shell's own screen.
+                if (Row + 1 < Rows) {
+                    ++Row;
+                } else {
+                    Glyph.erase(Glyph.begin(), Glyph.begin() + Cols);
+                    Glyph.resize(static_cast<std::size_t>(Cols * Rows), " ");
+                    Sgr.erase(Sgr.begin(), Sgr.begin() + Cols);
+                    Sgr.resize(static_cast<std::size_t>(Cols * Rows), "\x1b[0m");
+                    ++Scrolled;
+                }
+                ++i;
                 continue;
             }
             std::size_t n = 1;
@@ -249,6 +275,72 @@ TEST(TermScreen, DumpHoldsTheNonBlankRowsAsUtf8Lines)
               "          \u00e9t\u00e9" +
                   std::string(47, ' ') + "fin\n");
     EXPECT_EQ(ScreenDump(Cells().Bytes), "");
+}
+
+TEST(TermScreen, TheFinalScreenGoesBelowTheShellsOutput)
+{
+    Cells report;
+    report.Put(0, 0, "Erreur lors de la lecture :", 0x0C);
+    report.Put(0, 1, "\xc0> ", 0x0F);  // a box glyph, then ASCII after it
+    report.Put(3, 1, "Fichier introuvable.", 0x07);
+    report.Put(0, 2, "(fichier:'x.pcx')", 0x0D);
+    Cells prompt;
+    prompt.Put(0, 0, "Entrez le nom", 0x0F);
+    prompt.Put(0, 1, "no", 0x3F);
+    prompt.Put(2, 1, "           ", 0x1E);  // the field's blue shows without a character
+    struct Case {
+        const char* What;
+        const Cells& Screen;
+        int CursorColumn, CursorRow;  // the PC's
+        int Cols, Rows, StartRow;     // the terminal, and where the shell left its cursor
+        int EndColumn, EndRow;        // where the shell goes on
+        int RowsShown;                // rows of the screen that must show, from StartRow on
+    };
+    const Case cases[] = {
+        {"report, cursor on the row after", report, 0, 3, 80, 30, 2, 0, 5, 3},
+        {"report, cursor further down", report, 0, 6, 80, 30, 2, 0, 8, 3},
+        {"prompt, cursor in the field", prompt, 2, 1, 80, 30, 5, 2, 6, 2},
+        {"cursor below the screen", report, 0, 25, 80, 30, 0, 0, 3, 3},
+        {"narrow terminal: clipped", report, 70, 1, 12, 30, 0, 11, 1, 3},
+        {"at the bottom: the rows scroll up", report, 10, 2, 80, 10, 9, 10, 9, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Terminal t(c.Cols, c.Rows);
+        t.Row = c.StartRow;
+        t.Column = 0;
+        t.Feed(RowsForShell(c.Screen.Bytes, c.CursorColumn, c.CursorRow, c.Cols, false));
+        EXPECT_EQ(t.Column, c.EndColumn);
+        EXPECT_EQ(t.Row, c.EndRow);
+        EXPECT_EQ(t.CurrentSgr, "\x1b[0m");
+        const int top = c.StartRow - t.Scrolled;
+        for (int r = 0; r < c.RowsShown; ++r)
+            for (int col = 0; col < c.Cols && col < 80; ++col) {
+                const uint8_t* cell = c.Screen.Bytes + (r * 80 + col) * 2;
+                const int at = (top + r) * c.Cols + col;
+                EXPECT_EQ(t.Glyph[at], GlyphUtf8(cell[0])) << col << "," << r;
+                // Blank cells past a row's end keep the terminal's own colours.
+                if (cell[0] != ' ' || (cell[1] & 0x70) != 0) {
+                    EXPECT_EQ(t.Sgr[at], AttributeSgr(cell[1], false));
+                }
+            }
+    }
+    // Nothing to show: the shell stays where it is.
+    Terminal t(80, 30);
+    t.Row = 4;
+    t.Feed(RowsForShell(Cells().Bytes, 0, 0, 80, false));
+    EXPECT_EQ(t.Printed, 0);
+    EXPECT_EQ(t.Row, 4);
+}
+
+TEST(TermScreen, AlternateScreenByTerminalName)
+{
+    for (const char* yes : {"xterm", "xterm-256color", "screen", "screen.xterm-256color", "tmux-256color",
+                            "rxvt-unicode-256color", "alacritty", "foot", "xterm-kitty", "st-256color", "vte-256color"})
+        EXPECT_TRUE(HasAlternateScreen(yes)) << yes;
+    for (const char* no : {"linux", "vt100", "vt220", "dumb", "ansi", "cons25", "", "xtermish", "sun"})
+        EXPECT_FALSE(HasAlternateScreen(no)) << no;
+    EXPECT_FALSE(HasAlternateScreen(nullptr));
 }
 
 }  // namespace

@@ -4,12 +4,19 @@
 #include <cstdint>
 #include <string>
 
+// Before anything else: the standard files there, an end for what nobody catches.
+void ProcessStart();
+
 // Signals: Ctrl+C, termination and hang-up are noticed here and end the program from the
 // main flow; a window size change of the terminal is remembered.
 void SignalsInstall();
 int SignalWakeFd();   // readable once a signal has come
 void SignalsCheck();  // ends the program when a stop signal has come
 bool SignalsTakeResize();
+void SignalsSuspend();  // stops the job, as Ctrl+Z does
+// Leaves with the code, or dies of the signal that ended the program, so that whoever waits
+// sees that signal.
+[[noreturn]] void SignalsExit(uint8_t code);
 // Async-signal-safe: leaves the terminal as it was found.
 void TerminalEmergencyRestore();
 
@@ -22,6 +29,18 @@ bool TerminalKeysPending();  // part of a sequence waits for its end
 int TerminalWakeFd();        // the keyboard terminal while the window is shown, or -1
 bool TerminalWriteStdout(const uint8_t* bytes, std::size_t n);
 void TerminalEnd();
+// The end leaves the shell on a line of its own below the screen (where it tells how the
+// program ended), not where the PC's cursor stands.
+void TerminalEndBelow();
+// Before a stop: the terminal as the shell had it. After SIGCONT: taken again, and drawn
+// whole, if this process is in the foreground.
+void TerminalSuspend();
+void TerminalResume();
+// In the background, waiting to be in the foreground again: true while still there. Waits
+// look again every ForegroundCheckMs, since nothing tells when a shell's fg gives the
+// terminal to a job that runs.
+bool TerminalAwaitsForeground();
+constexpr int ForegroundCheckMs = 200;
 
 // The window: graphics mode, the pointer, the window's keyboard, the VBE answers.
 void WindowStart();
@@ -35,9 +54,19 @@ void WindowSetPointer(int x, int y);
 bool WindowPointerPresent();
 void WindowEnd();
 
-// Wakes the window's event wait when the terminal types or a signal comes.
-void WakeStart(uint32_t eventType, int keyFd, int signalFd);
-void WakeArm();
+// The display going away ends the program with this code, the terminal restored and one
+// line naming the display. Started once the video driver is up; a quit request is checked
+// for a broken connection behind it.
+constexpr int DisplayLostExitCode = 69;
+void DisplayWatchStart();
+struct SDL_Window;
+void DisplayCheckQuit(SDL_Window* window);
+
+// Wakes the window's event wait when the terminal types (TerminalWakeFd, as each wait
+// begins) or a signal comes. WakeArm is false
+// when nothing will wake it: the wait must then look again by itself.
+void WakeStart(uint32_t eventType, int signalFd);
+bool WakeArm();
 void WakeStop();
 
 // A line for standard error once the screen is restored, so the text screen does not hide it.

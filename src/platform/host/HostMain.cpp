@@ -11,6 +11,7 @@
 #include "platform/Dos.h"
 #include "platform/PcModel.h"
 #include "platform/host/Host.h"
+#include "platform/host/HostMemory.h"
 
 namespace {
 
@@ -25,20 +26,6 @@ void SetArgument(const char* arg)
     s.Len = static_cast<uint8_t>(cp850.size() > 255 ? 255 : cp850.size());
     for (int i = 0; i < s.Len; ++i) s.Ch[i] = static_cast<uint8_t>(cp850[static_cast<std::size_t>(i)]);
     SetFirstArgument(s, arg);
-}
-
-int64_t AvailableMemory()
-{
-    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
-        char line[128];
-        long long kb = -1;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1) break;
-        std::fclose(f);
-        if (kb >= 0) return static_cast<int64_t>(kb) * 1024;
-    }
-    long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    return pages > 0 && size > 0 ? static_cast<int64_t>(pages) * size : 0;
 }
 
 }  // namespace
@@ -73,7 +60,7 @@ bool DevMouseConnected() { return WindowPointerPresent(); }
 
 int64_t DevFreeMemory()
 {
-    int64_t m = AvailableMemory();
+    int64_t m = HostFreeMemory();
     return m > INT32_MAX ? INT32_MAX : m;
 }
 
@@ -87,11 +74,12 @@ void DevEndProgram(uint8_t code)
         ssize_t ignored = write(2, EndNotes.data(), EndNotes.size());
         (void)ignored;
     }
-    std::exit(code);
+    SignalsExit(code);
 }
 
 int main(int argc, char** argv)
 {
+    ProcessStart();
     PcModelReset();
     if (argc > 1) SetArgument(argv[1]);
     SignalsInstall();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/Dos.h"
 #include "platform/PcModel.h"
@@ -12,21 +13,48 @@
 
 namespace {
 
+// Every signal whose default is to end the process: each ends it with the terminal restored.
+constexpr int Ending[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR};
+
 volatile sig_atomic_t StopSignal;
 volatile sig_atomic_t Resized;
+volatile sig_atomic_t SuspendAsked;
+volatile sig_atomic_t Continued;
 int WakePipe[2] = {-1, -1};
 
 int ExitCodeOf(int sig) { return sig == SIGINT ? 255 : 128 + sig; }
+
+// Ends the process as the signal's own default would, so whoever waits for it sees the
+// signal; async-signal-safe.
+void DieOf(int sig)
+{
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    raise(sig);
+    _exit(ExitCodeOf(sig));
+}
 
 void OnSignal(int sig)
 {
     int saved = errno;
     if (sig == SIGWINCH) {
         Resized = 1;
+    } else if (sig == SIGTSTP) {
+        SuspendAsked = 1;
+    } else if (sig == SIGCONT) {
+        Continued = 1;
     } else if (StopSignal != 0) {
         // A second one: the program did not get to its end, so leave at once.
         TerminalEmergencyRestore();
-        _exit(ExitCodeOf(sig));
+        if (sig == SIGINT) _exit(255);
+        DieOf(sig);
     } else {
         StopSignal = sig;
     }
@@ -37,16 +65,40 @@ void OnSignal(int sig)
     errno = saved;
 }
 
+void Catch(int sig)
+{
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+}
+
+// Stops as the default of SIGTSTP does, the terminal given back first; on SIGCONT it is
+// taken again if this process is in the foreground.
+void Suspend()
+{
+    TerminalSuspend();
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTSTP, &sa, nullptr);
+    raise(SIGTSTP);
+    Catch(SIGTSTP);
+}
+
 }  // namespace
 
 void SignalsInstall()
 {
     if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) WakePipe[0] = WakePipe[1] = -1;
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaction(sig, &sa, nullptr);
+    for (int sig : Ending) {
+        // A signal ignored when the program started (nohup, a shell's background job) stays so.
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        Catch(sig);
+    }
+    for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) Catch(sig);
     // A closed pipe on standard output is a failed write, which the run time reports.
     signal(SIGPIPE, SIG_IGN);
 }
@@ -60,17 +112,36 @@ void SignalsCheck()
         while (read(WakePipe[0], sink, sizeof sink) > 0) {
         }
     }
+    if (SuspendAsked) {
+        SuspendAsked = 0;
+        Suspend();
+    }
+    if (Continued) {
+        Continued = 0;
+        TerminalResume();
+    }
+    TerminalAwaitsForeground();
     static bool ending;
     int sig = StopSignal;
     if (sig == 0 || ending) return;
     ending = true;
     if (sig == SIGINT) BreakRequested();  // Ctrl+C is the PC's Ctrl+Break
+    TerminalEndBelow();
     ProgramEnd(static_cast<uint8_t>(ExitCodeOf(sig)));
 }
+
+void SignalsSuspend() { kill(0, SIGTSTP); }
 
 bool SignalsTakeResize()
 {
     bool r = Resized != 0;
     Resized = 0;
     return r;
+}
+
+void SignalsExit(uint8_t code)
+{
+    int sig = StopSignal;
+    if (sig != 0 && sig != SIGINT && code == ExitCodeOf(sig)) DieOf(sig);
+    std::exit(code);
 }

@@ -2,6 +2,7 @@
 #include "platform/host/TermScreen.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/CodePage850.h"
 #include "platform/PcModel.h"
@@ -102,4 +103,74 @@ std::string ScreenDump(const uint8_t* cells)
         out += '\n';
     }
     return out;
+}
+
+namespace {
+// A cell shows something: a character, or a background that is not black.
+bool Shows(const uint8_t* cell) { return !Blank(cell[0]) || (cell[1] & 0x70) != 0; }
+}  // namespace
+
+std::string RowsForShell(const uint8_t* cells, int cursorColumn, int cursorRow, int cols, bool trueColour)
+{
+    const int width = cols < ScreenColumns ? cols : ScreenColumns;
+    int last = -1;
+    for (int row = 0; row < ScreenRows; ++row)
+        for (int column = 0; column < width; ++column)
+            if (Shows(cells + (row * ScreenColumns + column) * 2)) last = row;
+    const bool cursorOnScreen = cursorRow >= 0 && cursorRow < ScreenRows;
+    if (cursorOnScreen && cursorRow > last) last = cursorRow;
+    std::string out;
+    char text[32];
+    for (int row = 0; row <= last; ++row) {
+        const uint8_t* line = cells + row * ScreenColumns * 2;
+        int length = width;
+        while (length > 0 && !Shows(line + (length - 1) * 2)) --length;
+        int attr = -1;
+        bool placed = true;
+        for (int column = 0; column < length; ++column) {
+            const uint8_t* cell = line + column * 2;
+            if (!placed) {
+                // After a glyph that may not be one column wide, the column is set again.
+                std::snprintf(text, sizeof text, "\r\x1b[%dC", column);
+                out += text;
+            }
+            if (cell[1] != attr) {
+                attr = cell[1];
+                out += AttributeSgr(cell[1], trueColour);
+            }
+            out += GlyphUtf8(cell[0]);
+            placed = cell[0] >= 0x20 && cell[0] < 0x7F;
+        }
+        if (attr != -1 && attr != 0x07) out += "\x1b[0m";
+        if (row < last) out += "\r\n";
+    }
+    if (!cursorOnScreen) {
+        if (last >= 0) out += "\r\n";
+        return out;
+    }
+    out += '\r';
+    if (last > cursorRow) {
+        std::snprintf(text, sizeof text, "\x1b[%dA", last - cursorRow);
+        out += text;
+    }
+    int column = cursorColumn < width ? cursorColumn : width - 1;
+    if (column > 0) {
+        std::snprintf(text, sizeof text, "\x1b[%dC", column);
+        out += text;
+    }
+    return out;
+}
+
+bool HasAlternateScreen(const char* term)
+{
+    if (term == nullptr) return false;
+    // The terminals that have one, by the names they give TERM; any other keeps the screen it has.
+    static const char* const families[] = {"xterm", "screen", "tmux",   "rxvt",    "alacritty", "foot",
+                                           "kitty", "st",     "vte",    "gnome",   "konsole",   "wezterm",
+                                           "putty", "iterm",  "mlterm", "contour", "ghostty",   "terminator"};
+    for (const char* family : families) {
+        std::size_t n = std::strlen(family);
+        if (std::strncmp(term, family, n) == 0 && (term[n] == '\0' || term[n] == '-' || term[n] == '.')) return true;
+    }
+    return false;
 }

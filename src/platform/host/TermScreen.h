@@ -36,3 +36,14 @@ std::string CursorSequence(const CursorLook& c, int cols, int rows);
 // The screen for a log: each row that is not blank, without its trailing blanks, as a UTF-8
 // line.
 std::string ScreenDump(const uint8_t* cells);
+
+// The screen written onto the shell's own screen at the end, below what the shell wrote
+// before: the rows down to the last one that shows something or holds the cursor, each up to
+// its last cell that shows something (clipped to cols), in their colours; then the cursor
+// where the PC's stands, by moves relative to where the rows began. A cursor below the
+// screen leaves the shell on the line after the rows.
+std::string RowsForShell(const uint8_t* cells, int cursorColumn, int cursorRow, int cols, bool trueColour);
+
+// The terminal named by TERM has an alternate screen, which a program can draw on and leave
+// with the shell's screen as it was.
+bool HasAlternateScreen(const char* term);

@@ -27,11 +27,18 @@ bool StdoutIsScreen;
 bool TrueColour;
 
 constexpr int KeyFd = 0;
-bool KeysFromTerminal;  // standard input is the terminal, in raw mode
+bool KeysFromTerminal;  // standard input is a terminal, in raw mode while this process owns it
 bool KeysEnded;         // end of input, or no input at all
 struct termios Saved;
 volatile sig_atomic_t RawOn;
 volatile sig_atomic_t ScreenDirty;  // colours or cursor changed on the terminal
+bool AltScreen;                     // the terminal has an alternate screen to draw on
+volatile sig_atomic_t AltOn;        // and it is shown
+std::string GraphicsText;           // written straight onto the alternate screen in graphics mode
+// Continued or started in the background: the terminal is taken once this process is in the
+// foreground again, which fg of a running job tells by no signal.
+bool AwaitForeground;
+bool EndBelow;  // the shell goes on below the screen, not at the PC's cursor
 
 std::string Pending;  // bytes of a keystroke not yet complete
 Clock::time_point PendingSince;
@@ -39,11 +46,20 @@ constexpr std::size_t PendingLimit = 4096;
 
 uint8_t Shown[ScreenBytes];  // what the terminal shows now
 bool ShownValid;             // false: the terminal holds something else; clear it first
+bool Repaint;                // in graphics mode: bring back the screen a stop took away
 int ShownCols, ShownRows;
 CursorLook ShownCursor;
 bool CursorShown;
 
 bool PendingCr;  // a carriage return for a file, held until the next byte tells if LF follows
+
+// Only the foreground job owns the terminal: a background one would be stopped for reading
+// it or for changing its mode, and draws nothing there. A file is always ours.
+bool Owns(int fd)
+{
+    pid_t group = tcgetpgrp(fd);
+    return group == -1 || group == getpgrp();
+}
 
 bool WriteAll(int fd, const std::string& text)
 {
@@ -75,16 +91,27 @@ CursorLook PcCursor()
     return CursorFromCrt(location, CrtRegister(CrtCursorStart), CrtRegister(CrtCursorEnd));
 }
 
-// Brings the terminal to what text memory holds, writing only the cells that changed.
+// Brings the terminal to what text memory holds, writing only the cells that changed. In
+// graphics mode the terminal keeps the last text screen, drawn again after a stop.
 void Draw()
 {
-    if (ScreenFd < 0 || CurrentVideoMode() != VideoModeText80x25) return;
+    if (ScreenFd < 0 || !Owns(ScreenFd)) return;
+    const bool text = CurrentVideoMode() == VideoModeText80x25;
+    if (!text && !Repaint) return;
+    uint8_t kept[ScreenBytes];
+    std::memcpy(kept, Shown, ScreenBytes);
+    const uint8_t* now = text ? TextMemory() : kept;
     int cols, rows;
     TerminalSize(cols, rows);
     std::string out;
+    if (AltScreen && !AltOn) {
+        out = "\x1b[?1049h";  // the shell's screen is left as it is, for the end
+        AltOn = 1;
+        ShownValid = false;
+    }
     if (!ShownValid || cols != ShownCols || rows != ShownRows) {
         // A mode set clears the screen; after a resize the terminal may have moved its lines.
-        out = "\x1b[0m\x1b[H\x1b[2J";
+        out += "\x1b[0m\x1b[H\x1b[2J";
         for (int i = 0; i < ScreenBytes; i += 2) {
             Shown[i] = ' ';
             Shown[i + 1] = 0x07;
@@ -94,13 +121,14 @@ void Draw()
         ShownRows = rows;
         CursorShown = false;
     }
-    std::string cells = DrawChangedCells(Shown, TextMemory(), cols, rows, TrueColour);
-    CursorLook cursor = PcCursor();
+    std::string cells = DrawChangedCells(Shown, now, cols, rows, TrueColour);
+    CursorLook cursor = text ? PcCursor() : ShownCursor;
     if (!cells.empty() || !CursorShown || !(cursor == ShownCursor)) {
         if (!cells.empty()) out += "\x1b[?25l" + cells;
         out += CursorSequence(cursor, cols, rows);
     }
-    std::memcpy(Shown, TextMemory(), ScreenBytes);
+    std::memcpy(Shown, now, ScreenBytes);
+    Repaint = false;
     ShownCursor = cursor;
     CursorShown = true;
     if (out.empty()) return;
@@ -108,9 +136,12 @@ void Draw()
     WriteAll(ScreenFd, out);
 }
 
+// A terminal is read only in the foreground: a background read would stop the process.
+bool MayReadKeys() { return !KeysEnded && (!KeysFromTerminal || Owns(KeyFd)); }
+
 void ReadAvailable()
 {
-    if (KeysEnded) return;
+    if (!MayReadKeys()) return;
     while (Pending.size() < PendingLimit) {
         struct pollfd p {
             KeyFd, POLLIN, 0
@@ -148,6 +179,11 @@ void DecodePending()
         Pending.clear();
         BreakRequested();
     }
+    // Ctrl+Z stops the job, as the terminal itself would outside raw mode.
+    if (KeysFromTerminal && Pending.find('\x1a') != std::string::npos) {
+        std::erase(Pending, '\x1a');
+        SignalsSuspend();
+    }
     while (!Pending.empty()) {
         bool timedOut = KeysEnded || MsSincePending() >= EscapeTimeoutMs;
         TermInput in = DecodeTermInput(reinterpret_cast<const uint8_t*>(Pending.data()), Pending.size(), timedOut);
@@ -159,9 +195,7 @@ void DecodePending()
 
 void EnterRawMode()
 {
-    // Only the foreground job owns the terminal; a background one would be stopped for
-    // changing it.
-    if (!isatty(KeyFd) || tcgetpgrp(KeyFd) != getpgrp() || tcgetattr(KeyFd, &Saved) != 0) return;
+    if (!KeysFromTerminal || RawOn || !Owns(KeyFd) || tcgetattr(KeyFd, &Saved) != 0) return;
     struct termios raw = Saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
@@ -169,7 +203,12 @@ void EnterRawMode()
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(KeyFd, TCSANOW, &raw) != 0) return;
     RawOn = 1;
-    KeysFromTerminal = true;
+}
+
+void LeaveRawMode()
+{
+    if (RawOn && Owns(KeyFd)) tcsetattr(KeyFd, TCSADRAIN, &Saved);
+    RawOn = 0;
 }
 
 }  // namespace
@@ -193,7 +232,10 @@ void TerminalStart()
     const char* colorterm = std::getenv("COLORTERM");
     TrueColour =
         colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+    AltScreen = ScreenFd >= 0 && HasAlternateScreen(std::getenv("TERM"));
+    KeysFromTerminal = isatty(KeyFd);
     EnterRawMode();
+    AwaitForeground = KeysFromTerminal && !RawOn && !Owns(KeyFd);
 }
 
 void TerminalVideoModeChanged(uint8_t mode)
@@ -213,12 +255,14 @@ void TerminalPump(bool wait)
             KeyboardPush(27, ScanEsc);
             return;
         }
-        struct pollfd p[2] = {{KeysEnded ? -1 : KeyFd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-        int timeout = -1;
+        // In the background the keys wait for the foreground: a SIGCONT wakes this.
+        struct pollfd p[2] = {{MayReadKeys() ? KeyFd : -1, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+        int timeout = AwaitForeground ? ForegroundCheckMs : -1;
         if (!Pending.empty()) timeout = EscapeTimeoutMs - MsSincePending() > 0 ? EscapeTimeoutMs - MsSincePending() : 0;
         poll(p, 2, timeout);
         SignalsCheck();
-        if (SignalsTakeResize()) Draw();
+        SignalsTakeResize();
+        Draw();  // after a resize or a stop; nothing when nothing changed
         ReadAvailable();
         DecodePending();
     }
@@ -236,14 +280,18 @@ bool TerminalPollKeys()
 
 bool TerminalKeysPending() { return KeysFromTerminal && !Pending.empty(); }
 
-int TerminalWakeFd() { return KeysFromTerminal && !KeysEnded ? KeyFd : -1; }
+int TerminalWakeFd() { return KeysFromTerminal && MayReadKeys() ? KeyFd : -1; }
 
 bool TerminalWriteStdout(const uint8_t* bytes, std::size_t n)
 {
     if (StdoutIsScreen) {
         // As DOS writes: through the BIOS teletype into text memory, which is drawn on the
         // terminal. In graphics mode the text screen is not shown: the text goes out as it is.
-        if (CurrentVideoMode() != VideoModeText80x25) return WriteAll(1, Cp850ToUtf8(bytes, n));
+        if (CurrentVideoMode() != VideoModeText80x25) {
+            std::string out = Cp850ToUtf8(bytes, n);
+            if (AltOn) GraphicsText += out;  // for the shell's screen after the end
+            return WriteAll(1, out);
+        }
         for (std::size_t i = 0; i < n; ++i) BiosTeletype(bytes[i]);
         return true;
     }
@@ -267,14 +315,29 @@ bool TerminalWriteStdout(const uint8_t* bytes, std::size_t n)
 
 void TerminalEnd()
 {
-    if (ScreenFd >= 0) {
+    const bool text = CurrentVideoMode() == VideoModeText80x25;
+    if (ScreenFd >= 0 && Owns(ScreenFd)) {
         std::string out;
-        if (CurrentVideoMode() == VideoModeText80x25) {
+        if (AltScreen) {
+            // Back on the shell's screen, the final text screen goes below what was there.
+            out = "\x1b[0m\x1b[0 q";
+            if (AltOn) out += "\x1b[?1049l";
+            AltOn = 0;
+            int cols, rows;
+            TerminalSize(cols, rows);
+            if (text) {
+                CursorLook c = PcCursor();
+                out += RowsForShell(TextMemory(), c.Column, EndBelow ? ScreenRows : c.Row, cols, TrueColour);
+            } else {
+                out += GraphicsText;
+            }
+            out += "\x1b[?25h";
+        } else if (text) {
             Draw();
             // The shell goes on where the PC's cursor stands, in the terminal's own colours
             // and cursor shape; below the screen's last row it goes on after a new line.
             CursorLook c = PcCursor();
-            int row = c.Row, column = c.Column < ShownCols ? c.Column : ShownCols - 1;
+            int row = EndBelow ? ShownRows : c.Row, column = c.Column < ShownCols ? c.Column : ShownCols - 1;
             out = "\x1b[0m\x1b[0 q";
             if (row < ShownRows)
                 out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
@@ -285,21 +348,62 @@ void TerminalEnd()
             out = "\x1b[0m\x1b[0 q\x1b[?25h";
         }
         WriteAll(ScreenFd, out);
-    } else if (CurrentVideoMode() == VideoModeText80x25) {
+    } else if (ScreenFd < 0 && text) {
         WriteAll(2, ScreenDump(TextMemory()));
     }
+    // In the background the terminal is the shell's: its mode is left as it is.
     if (PendingCr) WriteAll(1, "\r");
     PendingCr = false;
     ScreenDirty = 0;
-    if (RawOn) tcsetattr(KeyFd, TCSADRAIN, &Saved);
-    RawOn = 0;
+    LeaveRawMode();
+}
+
+void TerminalEndBelow() { EndBelow = true; }
+
+void TerminalSuspend()
+{
+    if (ScreenFd >= 0 && Owns(ScreenFd) && (AltOn || ScreenDirty)) {
+        // The shell's screen and its own colours and cursor while stopped; the text screen
+        // comes back whole on SIGCONT.
+        std::string out = "\x1b[0m\x1b[0 q\x1b[?25h";
+        if (AltOn)
+            out += "\x1b[?1049l";
+        else
+            out += "\x1b[" + std::to_string(ShownRows > 0 ? ShownRows : 1) + ";1H\r\n";
+        AltOn = 0;
+        ScreenDirty = 0;
+        WriteAll(ScreenFd, out);
+        ShownValid = false;
+        Repaint = true;
+    }
+    LeaveRawMode();
+}
+
+void TerminalResume()
+{
+    AwaitForeground = (ScreenFd >= 0 && !Owns(ScreenFd)) || (KeysFromTerminal && !Owns(KeyFd));
+    if (AwaitForeground) return;  // still in the background: later
+    EnterRawMode();
+    Draw();
+}
+
+bool TerminalAwaitsForeground()
+{
+    if (AwaitForeground) TerminalResume();
+    return AwaitForeground;
 }
 
 void TerminalEmergencyRestore()
 {
-    if (RawOn) tcsetattr(KeyFd, TCSANOW, &Saved);
+    if (RawOn && Owns(KeyFd)) tcsetattr(KeyFd, TCSANOW, &Saved);
     RawOn = 0;
-    if (ScreenDirty) {
+    if (AltOn) {
+        AltOn = 0;
+        ScreenDirty = 0;
+        static const char leave[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+        ssize_t ignored = write(ScreenFd, leave, sizeof leave - 1);
+        (void)ignored;
+    } else if (ScreenDirty) {
         ScreenDirty = 0;
         static const char reset[] = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
         ssize_t ignored = write(ScreenFd, reset, sizeof reset - 1);

@@ -8,8 +8,8 @@
 #include "platform/Bios.h"
 #include "platform/PcModel.h"
 #include "platform/host/Host.h"
-#include "platform/shared/PcKeys.h"
 #include "platform/host/TermKeys.h"
+#include "platform/shared/PcKeys.h"
 #include "platform/shared/WindowScale.h"
 
 namespace {
@@ -17,6 +17,7 @@ namespace {
 constexpr int DefaultWidth = 960;  // 320x200 at 4:3, three window pixels per picture column
 constexpr int DefaultHeight = 720;
 constexpr int IdlePollsBeforeWait = 2;  // a whole pass of the main loop without news
+constexpr int UnwokenWaitMs = 20;       // without the wake-up thread, how often a wait looks again
 
 bool VideoUp;
 uint32_t WakeEvent;
@@ -172,6 +173,7 @@ void Handle(const SDL_Event& e)
 {
     switch (e.type) {
         case SDL_QUIT:
+            DisplayCheckQuit(Win);
             Push(27, ScanEsc);
             break;
         case SDL_WINDOWEVENT:
@@ -245,9 +247,8 @@ bool BuildColours(const SDL_PixelFormat* format)
 // Sleeps until the window, the terminal or a signal has something.
 void WaitForNews()
 {
-    WakeArm();
     SDL_Event e;
-    if (SDL_WaitEvent(&e)) Handle(e);
+    if (WakeArm() ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, UnwokenWaitMs)) Handle(e);
     HandlePending();
     TerminalPollKeys();
     SignalsCheck();
@@ -271,7 +272,7 @@ void OpenWindow()
     PointerHidden = false;
     IdlePolls = 0;
     if (!WakeStarted) {
-        WakeStart(WakeEvent, TerminalWakeFd(), SignalWakeFd());
+        WakeStart(WakeEvent, SignalWakeFd());
         WakeStarted = true;
     }
 }
@@ -426,6 +427,7 @@ void WindowStart()
         return;
     }
     VideoUp = true;
+    DisplayWatchStart();
     WakeEvent = SDL_RegisterEvents(1);
     AnswerAsVbe2();
 }

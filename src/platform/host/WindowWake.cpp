@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "platform/host/Host.h"
 
@@ -17,29 +17,38 @@ namespace {
 std::mutex Lock;
 std::condition_variable Armed;
 bool IsArmed, Stopping;
-std::thread* Watcher;  // never destroyed: an exit from elsewhere must not trip over it
+pthread_t Watcher;
+bool Watching;  // the thread runs
+// Its work is one poll: a small stack leaves room under a tight address-space limit.
+constexpr std::size_t WatcherStack = 256 * 1024;
 int StopPipe[2] = {-1, -1};
 uint32_t Event;
-int KeyFd = -1, SignalFd = -1;
+int SignalFd = -1;
+int WatchedKeyFd = -1;  // the keys while the main thread may read them: not in the background
+bool KeysHungUp;
+bool LookAgain;  // the main thread waits for the foreground: wake it now and then
 
-void Watch()
+void* Watch(void*)
 {
     for (;;) {
+        int keys, timeout;
         {
             std::unique_lock<std::mutex> hold(Lock);
             Armed.wait(hold, [] { return IsArmed || Stopping; });
-            if (Stopping) return;
+            if (Stopping) return nullptr;
+            keys = KeysHungUp ? -1 : WatchedKeyFd;
+            timeout = LookAgain ? ForegroundCheckMs : -1;
         }
-        struct pollfd p[3] = {{StopPipe[0], POLLIN, 0}, {SignalFd, POLLIN, 0}, {KeyFd, POLLIN, 0}};
-        int r = poll(p, 3, -1);
+        struct pollfd p[3] = {{StopPipe[0], POLLIN, 0}, {SignalFd, POLLIN, 0}, {keys, POLLIN, 0}};
+        int r = poll(p, 3, timeout);
         if (r < 0) continue;
-        if (p[0].revents) return;
+        if (p[0].revents) return nullptr;
         // A terminal that hung up stays "ready" for ever: tell the main thread once, then
         // stop watching it.
-        if (p[2].revents & (POLLHUP | POLLERR | POLLNVAL)) KeyFd = -1;
         {
             // One event per wait: the main thread reads what woke it before it waits again.
             std::lock_guard<std::mutex> hold(Lock);
+            if (p[2].revents & (POLLHUP | POLLERR | POLLNVAL)) KeysHungUp = true;
             IsArmed = false;
         }
         SDL_Event e{};
@@ -50,30 +59,42 @@ void Watch()
 
 }  // namespace
 
-void WakeStart(uint32_t eventType, int keyFd, int signalFd)
+void WakeStart(uint32_t eventType, int signalFd)
 {
     if (pipe2(StopPipe, O_CLOEXEC) != 0) return;
     Event = eventType;
-    KeyFd = keyFd;
     SignalFd = signalFd;
     // Signals go to the main thread, whose handler wakes this one through the pipe.
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    Watcher = new std::thread(Watch);
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) == 0) {
+        pthread_attr_setstacksize(&attr, WatcherStack);
+        // Without the thread (no memory for it) the window's wait only looks again sooner.
+        Watching = pthread_create(&Watcher, &attr, Watch, nullptr) == 0;
+        pthread_attr_destroy(&attr);
+    }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
-void WakeArm()
+bool WakeArm()
 {
+    if (!Watching) return false;
+    int keys = TerminalWakeFd();
+    bool lookAgain = TerminalAwaitsForeground();
     std::lock_guard<std::mutex> hold(Lock);
+    WatchedKeyFd = keys;
+    LookAgain = lookAgain;
     IsArmed = true;
     Armed.notify_one();
+    return true;
 }
 
 void WakeStop()
 {
-    if (Watcher == nullptr || !Watcher->joinable()) return;
+    if (!Watching) return;
+    Watching = false;
     {
         std::lock_guard<std::mutex> hold(Lock);
         Stopping = true;
@@ -81,5 +102,5 @@ void WakeStop()
     }
     ssize_t ignored = write(StopPipe[1], "", 1);
     (void)ignored;
-    Watcher->join();
+    pthread_join(Watcher, nullptr);
 }
