@@ -68,6 +68,7 @@ uint32_t ColoursDac;
 bool ColoursValid;
 alignas(4) uint8_t FramePixels[PictureColumns * PictureLines * 4];
 uint16_t Buttons;
+uint16_t Pressed;  // buttons pressed since the last state request
 int IdlePolls;
 
 TextCursor CrtCursor()
@@ -171,11 +172,15 @@ bool TakeEvents()
             case EventButtonDown:
             case EventButtonUp:
                 if (Graphics) PointerAt(v[1], v[2], v[3], v[4]);
-                if (v[0] == EventButtonDown)
+                if (v[0] == EventButtonDown) {
                     Buttons |= static_cast<uint16_t>(v[5]);
-                else
+                    Pressed |= static_cast<uint16_t>(v[5]);
+                } else {
                     Buttons &= static_cast<uint16_t>(~v[5]);
-                if (Graphics) MouseDriverButtons(Buttons);
+                }
+                // A press reads as down at the next state request even when its release
+                // came with it, as the PC's polling always saw a click.
+                if (Graphics) MouseDriverButtons(Buttons | Pressed);
                 break;
             default:
                 break;
@@ -205,8 +210,10 @@ void Pump(bool wait)
         return;
     }
     // The system only acts on input: once it has had a pass with nothing new, the frame is
-    // up and nothing will change until the next event.
-    if (news) {
+    // up and nothing will change until the next event. A quick click still shown as held
+    // is news: the next state request shows it released.
+    const bool clickShown = Graphics && MouseDriverNow().Buttons != (Buttons | Pressed);
+    if (news || clickShown) {
         IdlePolls = 0;
     } else if (++IdlePolls >= IdlePollsBeforeWait && !RingHasKey()) {
         PageWaitForEvent();
@@ -245,14 +252,19 @@ void DevVideoModeChanged(uint8_t mode)
 {
     Graphics = mode == VideoMode320x200x256;
     TextValid = FrameValid = false;
-    Buttons = 0;
+    Buttons = Pressed = 0;
     MouseDriverButtons(0);
     PageShowScreen(Graphics ? 1 : 0);
     Present();
 }
 
 void DevPumpInput(bool wait) { Pump(wait); }
-void DevMouseStateRequested() { Pump(false); }
+void DevMouseStateRequested()
+{
+    Pump(false);
+    if (Graphics) MouseDriverButtons(Buttons | Pressed);
+    Pressed = 0;  // this request shows them; the next one the buttons as they are
+}
 // The browser cannot move the pointer; the lens goes under it at its next movement.
 void DevMousePositionSet(int, int) {}
 bool DevMouseInstalled() { return true; }

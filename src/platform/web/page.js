@@ -144,6 +144,30 @@ window.addEventListener('mouseup', (e) => {
 });
 graphicsCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
+// A finger or a pen moves the lens while it touches; a short tap in one place is a click.
+let tap = null;
+graphicsCanvas.addEventListener('pointerdown', (e) => {
+  if (e.pointerType === 'mouse' || !current || pcxlens.state !== 'running') return;
+  graphicsCanvas.setPointerCapture(e.pointerId);
+  tap = { x: e.clientX, y: e.clientY, at: performance.now() };
+  current.push(pointerValues(Pointer, e, 0));
+});
+graphicsCanvas.addEventListener('pointermove', (e) => {
+  if (e.pointerType === 'mouse' || !current || pcxlens.state !== 'running' || !tap) return;
+  if (Math.hypot(e.clientX - tap.x, e.clientY - tap.y) > 8) tap.moved = true;
+  current.push(pointerValues(Pointer, e, 0));
+});
+graphicsCanvas.addEventListener('pointerup', (e) => {
+  if (e.pointerType === 'mouse' || !current || pcxlens.state !== 'running' || !tap) return;
+  const click = !tap.moved && performance.now() - tap.at < 300;
+  tap = null;
+  if (click) {
+    current.push(pointerValues(ButtonDown, e, 1));
+    current.push(pointerValues(ButtonUp, e, 1));
+  }
+});
+graphicsCanvas.addEventListener('pointercancel', () => { tap = null; });
+
 fileInput.addEventListener('change', () => {
   if (fileInput.files.length) startWithFile(fileInput.files[0]);
   fileInput.value = '';
