@@ -1,7 +1,8 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make web` builds the web page,
+# `make deb` the package.
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
-.PHONY: run test setup build web clean
+.PHONY: run test setup build web deb clean
 
 # Only what building and running need; `make test` installs the rest.
 setup:
@@ -23,6 +24,12 @@ test:
 web:
 	@scripts/setup test
 	@JOBS=$(JOBS) scripts/build-web
+
+# The package tools come with the test set.
+deb:
+	@scripts/setup test
+	JOBS=$(JOBS) scripts/deb build/deb
+	lintian --fail-on error,warning build/deb/*.changes
 
 clean:
 	rm -rf build

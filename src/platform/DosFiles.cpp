@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "platform/Dos.h"
@@ -19,6 +21,9 @@ constexpr int MaxFiles = 16;  // DOS's handle table, less the five standard hand
 int Handles[MaxFiles];        // host descriptor + 1; 0 is a free slot
 uint8_t Pending;
 uint8_t OpenMode;
+// The host name each record was given: the record itself keeps 79 characters of it.
+std::map<const FileVar*, std::string> AssignedNames;
+std::string OpenedName;  // the host name of the file opened last
 
 // Case folding of the letters DOS upper-cases: ASCII and the Latin-1 letters.
 char32_t Fold(char32_t c)
@@ -46,28 +51,31 @@ std::u32string Decode(const std::string& s)
     return out;
 }
 
-// The host name of a DOS name: "\" separates like "/", and a name that begins with the
-// program's argument takes the argument's own bytes.
-std::string HostName(const uint8_t* name, std::size_t n)
+// The host name of a DOS name: "\\" separates like "/". A name that begins with the
+// program's argument takes the argument's own bytes and the rest of the whole name, however
+// long; only a name that fills its string may have lost its end, unless it is the argument
+// alone, and gets no host name, so that no other file opens in its place. Any other name is
+// the record's 79 characters, as DOS keeps them.
+bool HostName(const ShortString& name, std::string& out)
 {
     ShortString arg = FirstArgument();
     const std::string& argBytes = FirstArgumentHostBytes();
-    std::string out;
-    std::size_t from = 0;
-    if (arg.Len > 0 && !argBytes.empty() && n >= arg.Len && std::memcmp(name, arg.Ch, arg.Len) == 0) {
-        out = argBytes;
-        from = arg.Len;
+    if (arg.Len > 0 && !argBytes.empty() && name.Len >= arg.Len && std::memcmp(name.Ch, arg.Ch, arg.Len) == 0) {
+        if (name.Len == 255 && arg.Len < 255) return false;
+        out = argBytes + Cp850ToUtf8(name.Ch + arg.Len, static_cast<std::size_t>(name.Len - arg.Len));
+    } else {
+        out = Cp850ToUtf8(name.Ch, name.Len < 79 ? name.Len : 79);
     }
-    out += Cp850ToUtf8(name + from, n - from);
     for (char& c : out)
         if (c == '\\') c = '/';
-    return out;
+    return true;
 }
 
 // Opens a name as given, or else the one entry of its directory that matches it without
 // regard to case, as DOS matches names.
-int OpenHost(const std::string& path, int& err)
+int OpenHost(const std::string& path, std::string& opened, int& err)
 {
+    opened = path;
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0 || errno != ENOENT) {
         err = errno;
@@ -90,8 +98,8 @@ int OpenHost(const std::string& path, int& err)
         err = ENOENT;
         return -1;
     }
-    std::string match = slash == std::string::npos ? found[0] : path.substr(0, slash + 1) + found[0];
-    fd = open(match.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    opened = slash == std::string::npos ? found[0] : path.substr(0, slash + 1) + found[0];
+    fd = open(opened.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     err = errno;
     return fd;
 }
@@ -139,7 +147,16 @@ uint8_t DosErrorFromErrno(int err)
     }
 }
 
-void ResetFiles() { CloseAllFiles(), Pending = 0, OpenMode = 0; }
+void ResetFiles()
+{
+    CloseAllFiles();
+    Pending = 0;
+    OpenMode = 0;
+    AssignedNames.clear();
+    OpenedName.clear();
+}
+
+const std::string& LastOpenedHostName() { return OpenedName; }
 
 void CloseAllFiles()
 {
@@ -154,6 +171,9 @@ void FileAssign(FileVar& f, const ShortString& name)
     f.Handle = 0;
     f.NameLen = name.Len < 79 ? name.Len : 79;
     std::memcpy(f.Name, name.Ch, f.NameLen);
+    std::string host;
+    if (!HostName(name, host)) host.clear();
+    AssignedNames[&f] = std::move(host);
 }
 
 void FileSetOpenMode(uint8_t mode) { OpenMode = mode; }
@@ -170,8 +190,12 @@ void FileOpenExisting(FileVar& f)
         Pending = 4;
         return;
     }
+    // Only what FileAssign gave this record: its 79 characters alone could name another file.
+    auto assigned = AssignedNames.find(&f);
+    const bool named = f.NameLen > 0 && assigned != AssignedNames.end() && !assigned->second.empty();
+    std::string opened;
     int err = 0;
-    int fd = f.NameLen == 0 ? (err = ENOENT, -1) : OpenHost(HostName(f.Name, f.NameLen), err);
+    int fd = named ? OpenHost(assigned->second, opened, err) : (err = f.NameLen > 0 ? ENAMETOOLONG : ENOENT, -1);
     if (fd < 0) {
         Pending = DosErrorFromErrno(err);
         return;
@@ -185,6 +209,7 @@ void FileOpenExisting(FileVar& f)
         return;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    OpenedName = opened;
     Handles[slot] = fd + 1;
     f.Handle = slot + 1;
 }

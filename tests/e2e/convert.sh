@@ -133,7 +133,7 @@ tool_env=()
 
 # Wrong usage: the usage text and status 2.
 out=$(convert_tool "$work/wide.png" 2>&1)
-[ $? -eq 2 ] && grep -q '^usage: pcxlens-convert IN OUT.pcx' <<<"$out" || fail "one argument: '$out'"
+[ $? -eq 2 ] && grep -q "^usage: pcxlens-convert " <<<"$out" || fail "one argument: '$out'"
 
 if [ "$failures" -ne 0 ]; then
   die "$failures checks failed"

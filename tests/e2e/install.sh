@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# cmake --install into a scratch DESTDIR: the programs, the manual pages and the desktop
-# entry land where a Linux system looks for them, with the modes packages give them, and
-# the page and the entry pass the checkers that distributions run.
+# cmake --install into a scratch DESTDIR: the programs, the manual pages, the desktop entry
+# with its command and icon, and the AppStream file land where a Linux system looks for
+# them, with the modes packages give them, and pass the checkers that distributions run.
 set -uo pipefail
 : "${PCX_SOURCE_DIR:?}"
 work=$(mktemp -d)
@@ -22,7 +22,10 @@ if ! timeout 100 cmake -S "$PCX_SOURCE_DIR" -B "$work/build" -DPCXLENS_TESTS=OFF
   exit 1
 fi
 
-expect_files() {  # root: the five files under it, with their modes
+version=$(sed -n 's/^project(pcxlens VERSION \([0-9.]*\).*/\1/p' "$PCX_SOURCE_DIR/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in CMakeLists.txt"
+
+expect_files() {  # root: the files under it, with their modes
   local root=$1
   local path mode want
   while read -r path want; do
@@ -38,6 +41,12 @@ bin/pcxlens-convert 755
 share/man/man1/pcxlens.1 644
 share/man/man1/pcxlens-convert.1 644
 share/applications/pcxlens.desktop 644
+libexec/pcxlens/desktop-launch 755
+share/icons/hicolor/scalable/apps/pcxlens.svg 644
+share/icons/hicolor/16x16/apps/pcxlens.png 644
+share/icons/hicolor/48x48/apps/pcxlens.png 644
+share/icons/hicolor/256x256/apps/pcxlens.png 644
+share/metainfo/io.github.pcxlens.metainfo.xml 644
 LIST
 }
 
@@ -45,6 +54,9 @@ LIST
 DESTDIR="$work/opt" timeout 120 cmake --install "$work/build" >"$work/install-opt.log" 2>&1 ||
   fail "cmake --install with the configured prefix: $(tail -n 5 "$work/install-opt.log")"
 expect_files "$work/opt/opt/pcxlens"
+grep -qxF 'Exec=/opt/pcxlens/libexec/pcxlens/desktop-launch %f' \
+  "$work/opt/opt/pcxlens/share/applications/pcxlens.desktop" ||
+  fail "the desktop entry of the /opt/pcxlens install does not run its own command"
 
 # The prefix given on the command line, as a package build does.
 DESTDIR="$work/root" timeout 120 cmake --install "$work/build" --prefix /usr >"$work/install.log" 2>&1 ||
@@ -54,14 +66,31 @@ expect_files "$usr"
 [ -z "$(find "$work/root" -mindepth 1 -maxdepth 1 ! -name usr)" ] ||
   fail "files installed outside the prefix: $(find "$work/root" -mindepth 1 -maxdepth 1 ! -name usr)"
 
-# The desktop entry: valid, and offered for PCX pictures, run in a terminal.
+# The desktop entry: valid, and offered for PCX pictures, run in a terminal, with our icon.
 entry="$usr/share/applications/pcxlens.desktop"
 if [ -f "$entry" ]; then
   out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
   [ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
-  for line in 'Exec=pcxlens %f' 'Terminal=true' 'MimeType=image/x-pcx;image/vnd.zbrush.pcx;'; do
+  for line in 'Exec=/usr/libexec/pcxlens/desktop-launch %f' 'Terminal=true' 'Icon=pcxlens' \
+    'MimeType=image/x-pcx;image/vnd.zbrush.pcx;'; do
     grep -qxF "$line" "$entry" || fail "the desktop entry lacks the line $line"
   done
+fi
+
+# Every icon has the size its folder names.
+for png in "$usr"/share/icons/hicolor/*x*/apps/pcxlens.png; do
+  want=$(basename "$(dirname "$(dirname "$png")")")
+  size=$(identify -format '%wx%h' "$png" 2>&1)
+  [ "$size" = "$want" ] || fail "$png is $size"
+done
+
+# The AppStream file passes its validator and names this version and the desktop entry.
+metainfo="$usr/share/metainfo/io.github.pcxlens.metainfo.xml"
+if [ -f "$metainfo" ]; then
+  out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream file lacks release $version"
+  grep -q '<launchable type="desktop-id">pcxlens.desktop</launchable>' "$metainfo" ||
+    fail "the AppStream file does not name the desktop entry"
 fi
 
 # The manual page renders without a single warning, under groff and, where it is
@@ -80,6 +109,7 @@ if [ -f "$page" ]; then
     [ -s "$work/man.err" ] && fail "man $name warns: $(cat "$work/man.err")"
     grep -q 'EXIT STATUS' <<<"$text" || fail "man $name does not show the page"
   done
+  grep -q "^pcxlens $version " "$work/page.txt" || fail "the page's footer does not name pcxlens $version"
 fi
 
 # The installed converter runs from its place.

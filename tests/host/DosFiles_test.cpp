@@ -2,13 +2,16 @@
 // case, as the PC's file system finds them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 
+#include "image/FileUtil.h"
 #include "platform/Dos.h"
 #include "platform/PcModel.h"
 #include "platform/testing/TestPlatform.h"
@@ -142,6 +145,93 @@ TEST_F(DosFiles, AnArgumentOutsideTheCharacterSetOpensItsOwnFile)
     SetFirstArgument(Cp850("x"), "x");
     EXPECT_EQ(Open("??.pcx", &content), 0);
     EXPECT_EQ(content, "other");
+}
+
+}  // namespace
+
+namespace {
+
+// The argument as the host hands it over: the system gets 255 characters of it at most.
+void GiveArgument(const std::string& host)
+{
+    std::string cp850;
+    Utf8ToCp850(host, cp850, '?');
+    ShortString arg{};
+    arg.Len = static_cast<uint8_t>(cp850.size() < 255 ? cp850.size() : 255);
+    for (int i = 0; i < arg.Len; ++i) arg.Ch[i] = static_cast<uint8_t>(cp850[static_cast<std::size_t>(i)]);
+    SetFirstArgument(arg, host);
+}
+
+// Opens the argument as the viewer does (with its default extension) and gives the pending
+// code, and the content on success.
+int OpenArgument(std::string* content)
+{
+    FileVar f{};
+    ShortString name = FirstArgument();
+    int code = OpenWithDefaultExt(f, 0, name, Cp850("pcx"));
+    if (code == 0) {
+        content->resize(static_cast<std::size_t>(FileLength(f)));
+        FileRead(f, reinterpret_cast<uint8_t*>(content->data()), static_cast<uint16_t>(content->size()));
+        FileClose(f);
+    }
+    return code;
+}
+
+// Long paths: the file layer opens the argument's whole name, never the 79 characters the
+// record keeps nor the 255 the system's string holds.
+TEST_F(DosFiles, AnArgumentOfAnyLengthOpensItsOwnFile)
+{
+    // The directories under Dir that make a path of the given length, ending in "/".
+    auto dirsFor = [&](std::size_t length, std::size_t leaf) {
+        std::string path = Dir + "/";
+        while (path.size() + leaf < length) {
+            std::size_t part = std::min<std::size_t>(length - leaf - path.size() - 1, 200);
+            path += std::string(part == 0 ? 1 : part, 'd') + "/";
+            mkdir(path.c_str(), 0755);
+        }
+        return path;
+    };
+    struct Case {
+        std::size_t Length;  // of the argument
+        const char* Leaf;    // the argument's last part
+        const char* File;    // the file beside it, or ""
+        int Code;
+    };
+    const Case cases[] = {
+        {80, "a.pcx", "a.pcx", 0},          {200, "b", "b.pcx", 0},  // the default extension still comes
+        {200, "Upper.PCX", "upper.pcx", 0},                          // and case does not matter
+        {1000, "c.pcx", "c.pcx", 0},        {5000, "d.pcx", "", 3},  // beyond the host's limit: not found
+    };
+    for (const Case& c : cases) {
+        const std::string dirs = dirsFor(c.Length, std::strlen(c.Leaf));
+        const std::string arg = dirs + c.Leaf;
+        ASSERT_EQ(arg.size(), c.Length);
+        if (*c.File != 0) std::ofstream(dirs + c.File, std::ios::binary) << c.File;
+        GiveArgument(arg);
+        std::string content;
+        EXPECT_EQ(OpenArgument(&content), c.Code) << c.Length << " " << c.Leaf;
+        if (c.Code == 0) {
+            EXPECT_EQ(content, c.File) << c.Length << " " << c.Leaf;
+        }
+    }
+}
+
+TEST_F(DosFiles, ALongNameNeverOpensTheFileItsBeginningNames)
+{
+    // The record's 79 characters, and the system's full string with an extension cut short.
+    const std::string dirs = Dir + "/" + std::string(150, 'e') + "/";
+    ASSERT_EQ(mkdir(dirs.c_str(), 0755), 0);
+    const std::string shortName = dirs.substr(0, 79);
+    std::ofstream(shortName, std::ios::binary) << "other";
+    const std::string missing = shortName + std::string(255 - shortName.size(), 'x');
+    const std::string cut = dirs + std::string(253 - dirs.size(), 'p');  // + ".p" of ".pcx" fills 255
+    std::ofstream(cut + ".p", std::ios::binary) << "other";
+    for (const std::string& arg : {missing, cut}) {
+        GiveArgument(arg);
+        std::string content;
+        EXPECT_NE(OpenArgument(&content), 0) << arg.size();
+        EXPECT_TRUE(content.empty()) << content;
+    }
 }
 
 }  // namespace

@@ -46,7 +46,10 @@ constexpr int ForegroundCheckMs = 200;
 void WindowStart();
 void WindowVideoModeChanged(uint8_t mode);
 bool WindowShown();
+void WindowStartFullscreen();  // the window opens on the whole screen
 void WindowPump(bool wait);
+// The system asks the mouse driver for its state: input pumped, buttons as they read now.
+void WindowMouseStateRequested();
 // Shows graphics memory if it or the palette changed since the last frame, or the window
 // needs drawing again (exposed, resized).
 void WindowPresent();
@@ -71,6 +74,13 @@ void WakeStop();
 
 // A line for standard error once the screen is restored, so the text screen does not hide it.
 void HostNoteForEnd(const std::string& line);
+
+// The command line: the host's own options (--help and --version end here), the picture's
+// name for the system, and a note on what the system does not take.
+void HostTakeArguments(int argc, char** argv);
+// Once the program has ended with this code: a picture refused for its layout gets a line
+// on how to convert it.
+void HostNoteRefusal(uint8_t code);
 
 // The keyboard ring holds a keystroke (read without pumping input).
 bool RingHasKey();

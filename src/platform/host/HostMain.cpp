@@ -17,17 +17,6 @@ namespace {
 
 std::string EndNotes;
 
-void SetArgument(const char* arg)
-{
-    // The system sees code page 850; the file layer opens the argument's own bytes.
-    std::string cp850;
-    Utf8ToCp850(arg, cp850, '?');
-    ShortString s{};
-    s.Len = static_cast<uint8_t>(cp850.size() > 255 ? 255 : cp850.size());
-    for (int i = 0; i < s.Len; ++i) s.Ch[i] = static_cast<uint8_t>(cp850[static_cast<std::size_t>(i)]);
-    SetFirstArgument(s, arg);
-}
-
 }  // namespace
 
 void HostNoteForEnd(const std::string& line) { EndNotes += line + "\n"; }
@@ -49,7 +38,7 @@ void DevPumpInput(bool wait)
 void DevMouseStateRequested()
 {
     if (WindowShown())
-        WindowPump(false);
+        WindowMouseStateRequested();
     else
         SignalsCheck();
 }
@@ -70,6 +59,7 @@ void DevEndProgram(uint8_t code)
 {
     WindowEnd();
     TerminalEnd();
+    HostNoteRefusal(code);
     if (!EndNotes.empty()) {
         ssize_t ignored = write(2, EndNotes.data(), EndNotes.size());
         (void)ignored;
@@ -81,7 +71,7 @@ int main(int argc, char** argv)
 {
     ProcessStart();
     PcModelReset();
-    if (argc > 1) SetArgument(argv[1]);
+    HostTakeArguments(argc, argv);
     SignalsInstall();
     WindowStart();
     TerminalStart();

@@ -38,10 +38,13 @@ uint32_t ColoursFormat;
 bool ColoursValid;
 ScaleMaps Maps;
 
-Letterbox PointerBox;  // the picture's place for pointer positions
-uint16_t Buttons;
+Letterbox PointerBox;   // the picture's place for pointer positions
+uint16_t Buttons;       // down now
+uint16_t PressedSince;  // pressed since the system last asked for the buttons
+uint16_t ButtonsRead;   // what the system read then
 bool PointerHidden;
 int IdlePolls;
+bool Fullscreen;  // the window opens on the whole screen (--fullscreen)
 
 void Push(uint8_t character, uint8_t scan) { KeyboardPush(character, scan); }
 
@@ -62,6 +65,32 @@ void UpdatePointerBox()
     int w = 0, h = 0;
     SDL_GetWindowSize(Win, &w, &h);
     PointerBox = LetterboxFor(w, h);
+}
+
+// After a resize the picture moves under a pointer that did not: no motion event tells of
+// it, so the pointer is asked where it is, and the lens goes there at once.
+void PointerWhereItIs()
+{
+    int gx = 0, gy = 0, x = 0, y = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(Win, &x, &y);
+    SDL_GetWindowSize(Win, &w, &h);
+    if (gx >= x && gy >= y && gx < x + w && gy < y + h) PointerAt(gx - x, gy - y);
+}
+
+void ToggleFullscreen()
+{
+    const bool on = (SDL_GetWindowFlags(Win) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(Win, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// F11 and Alt+Enter belong to the window: the system never sees them.
+bool FullscreenKey(const SDL_KeyboardEvent& k)
+{
+    const bool enter = k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER;
+    if (k.keysym.sym != SDLK_F11 && !(enter && (k.keysym.mod & KMOD_ALT))) return false;
+    if (k.repeat == 0) ToggleFullscreen();
+    return true;
 }
 
 uint16_t ButtonBit(uint8_t button)
@@ -186,6 +215,7 @@ void Handle(const SDL_Event& e)
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdatePointerBox();
+                    PointerWhereItIs();
                     NeedFull = true;
                     break;
                 default:
@@ -198,14 +228,16 @@ void Handle(const SDL_Event& e)
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             PointerAt(e.button.x, e.button.y);
-            if (e.type == SDL_MOUSEBUTTONDOWN)
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
                 Buttons |= ButtonBit(e.button.button);
-            else
+                PressedSince |= ButtonBit(e.button.button);
+            } else {
                 Buttons &= static_cast<uint16_t>(~ButtonBit(e.button.button));
-            MouseDriverButtons(Buttons);
+            }
+            MouseDriverButtons(Buttons | PressedSince);
             break;
         case SDL_KEYDOWN:
-            KeyDown(e.key.keysym);
+            if (!FullscreenKey(e.key)) KeyDown(e.key.keysym);
             break;
         case SDL_TEXTINPUT:
             TextInput(e.text.text);
@@ -257,8 +289,9 @@ void WaitForNews()
 
 void OpenWindow()
 {
-    Win = SDL_CreateWindow("pcxlens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth, DefaultHeight,
-                           SDL_WINDOW_RESIZABLE);
+    const uint32_t flags = SDL_WINDOW_RESIZABLE | (Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Win =
+        SDL_CreateWindow("pcxlens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth, DefaultHeight, flags);
     if (Win == nullptr) {
         HostNoteForEnd(std::string("pcxlens : fenêtre impossible (") + SDL_GetError() + ")");
         return;
@@ -269,6 +302,8 @@ void OpenWindow()
     ShownValid = false;
     NeedFull = true;
     Buttons = 0;
+    PressedSince = 0;
+    ButtonsRead = 0;
     PointerHidden = false;
     IdlePolls = 0;
     if (!WakeStarted) {
@@ -447,6 +482,8 @@ void WindowVideoModeChanged(uint8_t mode)
 
 bool WindowShown() { return Win != nullptr; }
 
+void WindowStartFullscreen() { Fullscreen = true; }
+
 void WindowPump(bool wait)
 {
     SignalsCheck();
@@ -459,13 +496,24 @@ void WindowPump(bool wait)
         return;
     }
     // The system only acts on input: once it has had a pass with nothing new, the frame is
-    // up and no key waits, nothing will change until the next event.
+    // up and no key or button change waits to be read, nothing will change until the next event.
+    const bool buttonsNews = (Buttons | PressedSince) != ButtonsRead;
     if (news) {
         IdlePolls = 0;
-    } else if (++IdlePolls >= IdlePollsBeforeWait && !RingHasKey() && !TerminalKeysPending()) {
+    } else if (++IdlePolls >= IdlePollsBeforeWait && !RingHasKey() && !TerminalKeysPending() && !buttonsNews) {
         WaitForNews();
         IdlePolls = 0;
     }
+}
+
+// A press and its release can arrive together: the press still reads as down once, as the
+// PC's driver, polled all the time, always saw it; the next request reads the release.
+void WindowMouseStateRequested()
+{
+    WindowPump(false);
+    ButtonsRead = Buttons | PressedSince;
+    MouseDriverButtons(ButtonsRead);
+    PressedSince = 0;
 }
 
 void WindowSetPointer(int x, int y)

@@ -1,0 +1,117 @@
+// The command line as a Linux user gives it: the host's own options, the one picture's name
+// for the system, and, when a picture is refused for its layout, the command that makes one
+// the viewer shows.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/Dos.h"
+#include "platform/DosInternal.h"
+#include "platform/PcModel.h"
+#include "platform/host/Host.h"
+#include "platform/host/ShellWord.h"
+
+namespace {
+
+const char Usage[] =
+    "usage: pcxlens [--fullscreen] [PICTURE]\n"
+    "\n"
+    "Shows PICTURE, a 320x200 PCX file of 256 colours, with a magnifying lens that\n"
+    "follows the mouse. A name without an extension gets .pcx, and case does not\n"
+    "matter when one file matches. Without PICTURE, the viewer asks for the name.\n"
+    "The program speaks French, as the DOS original did.\n"
+    "\n"
+    "In the window: move the mouse; + and - zoom from 1x to 9x; F11 or Alt+Enter\n"
+    "switches to the full screen and back; a click, Escape or closing the window quits.\n"
+    "\n"
+    "  --fullscreen  open the window on the whole screen\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "A picture whose name begins with \"-\" is given as ./-name.\n"
+    "pcxlens-convert IN OUT makes OUT.pcx, one the viewer shows, from any picture.\n";
+
+[[noreturn]] void PrintAndExit(const std::string& text)
+{
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    std::exit(std::fflush(stdout) == 0 && written ? 0 : 1);
+}
+
+void SetArgument(const char* arg)
+{
+    // The system sees code page 850; the file layer opens the argument's own bytes.
+    std::string cp850;
+    Utf8ToCp850(arg, cp850, '?');
+    ShortString s{};
+    s.Len = static_cast<uint8_t>(cp850.size() > 255 ? 255 : cp850.size());
+    for (int i = 0; i < s.Len; ++i) s.Ch[i] = static_cast<uint8_t>(cp850[static_cast<std::size_t>(i)]);
+    SetFirstArgument(s, arg);
+}
+
+// A relative name that begins with "-" would read as an option.
+std::string AsArgument(const std::string& name) { return ShellWord(name[0] == '-' ? "./" + name : name); }
+
+// The viewer takes a version 5, run-length coded PCX of 320x200 with 8 bits per pixel: the
+// header alone tells.
+bool ViewerTakes(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return true;  // gone since: nothing to say about it
+    unsigned char h[128];
+    std::size_t got = 0;
+    while (got < sizeof h) {
+        const ssize_t n = read(fd, h + got, sizeof h - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    if (got < sizeof h) return false;
+    const unsigned xmax = h[8] | h[9] << 8, ymax = h[10] | h[11] << 8;
+    return h[0] == 10 && h[1] == 5 && h[2] == 1 && static_cast<uint8_t>(h[3] * h[65]) == 8 && xmax == 319 &&
+           ymax == 199;
+}
+
+// photo.png.pcx -> photo.png-320.pcx, beside it.
+std::string ConvertedName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    const std::size_t end = dot != std::string::npos && dot > leaf ? dot : path.size();
+    return path.substr(0, end) + "-320.pcx";
+}
+
+}  // namespace
+
+void HostTakeArguments(int argc, char** argv)
+{
+    if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) PrintAndExit(Usage);
+    if (argc > 1 && !std::strcmp(argv[1], "--version")) PrintAndExit("pcxlens " PCXLENS_VERSION "\n");
+    const char* picture = nullptr;
+    std::string ignored;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--fullscreen"))
+            WindowStartFullscreen();
+        else if (picture == nullptr)
+            picture = argv[i];
+        else
+            ignored += " " + ShellWord(argv[i]);
+    }
+    if (picture != nullptr) SetArgument(picture);
+    if (!ignored.empty()) HostNoteForEnd("pcxlens: one picture at a time; ignored:" + ignored);
+}
+
+void HostNoteRefusal(uint8_t code)
+{
+    // 1 ends the check of the picture's size and depth and every refusal of the load; the
+    // other reports of that code (no display, no memory for the read buffer) come before
+    // any file is opened or leave a header the viewer takes, so the header decides.
+    const std::string& name = LastOpenedHostName();
+    if (code != 1 || name.empty() || ViewerTakes(name)) return;
+    HostNoteForEnd("pcxlens: " + ShellWord(name) + " is not a 320x200 PCX of 256 colours; pcxlens-convert " +
+                   AsArgument(name) + " " + AsArgument(ConvertedName(name)) + " makes one");
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The command line as a Linux user gives it: --help and --version answer and leave the
+# terminal alone, long paths open their own file, a second picture is named as ignored, and
+# a picture refused for its layout gets the converter's command, which makes one that opens.
+. "$(dirname "$0")/e2e.bash"
+
+cd "$WORK"
+VERSION=$(sed -n 's/^project(pcxlens VERSION \([0-9.]*\).*/\1/p' "$PCX_SOURCE_DIR/CMakeLists.txt")
+[ -n "$VERSION" ] || fail "no version in CMakeLists.txt"
+
+# In a terminal: the answer below what the shell wrote before, nothing cleared, exit 0.
+for arg in --help -h --version; do
+    cat >"$WORK/run.sh" <<RUN
+echo EARLIER-OUTPUT
+'$PCXLENS' $arg
+echo "rc=\$?" >'$WORK/rc.new'
+stty -a >'$WORK/stty'
+mv '$WORK/rc.new' '$WORK/rc'
+RUN
+    rm -f "$WORK/rc"
+    if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
+    start_terminal 100 40 "$WORK/run.sh"
+    wait_for 60 file_has "$WORK/rc" || fail "pcxlens $arg did not end: $(screen_text)"
+    [ "$(cat "$WORK/rc")" = rc=0 ] || fail "pcxlens $arg: $(cat "$WORK/rc")"
+    [ "$(screen_row 0)" = EARLIER-OUTPUT ] || fail "pcxlens $arg cleared the terminal: $(screen_text)"
+    case $arg in
+        --version) want="pcxlens $VERSION" ;;
+        *) want="usage: pcxlens [--fullscreen] [PICTURE]" ;;
+    esac
+    [ "$(screen_row 1)" = "$want" ] || fail "pcxlens $arg wrote '$(screen_row 1)', not '$want'"
+    grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "pcxlens $arg left the terminal raw"
+done
+"$PCXLENS" --help >"$WORK/help" 2>"$WORK/err" || fail "--help into a file ended non-zero"
+grep -q -- '--fullscreen' "$WORK/help" && grep -q 'F11' "$WORK/help" || fail "the help misses its options: $(cat "$WORK/help")"
+[ ! -s "$WORK/err" ] || fail "--help wrote to standard error: $(cat "$WORK/err")"
+ok "--help, -h and --version: their text on standard output, exit 0, the terminal as it was"
+
+start_display
+make_picture "$WORK/noise.pcx"
+check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
+
+# Runs the viewer with the arguments, checks that the window shows the picture $1, ends
+# with Escape.
+open_and_quit() {
+    local picture=$1; shift
+    "$PCXLENS" "$@" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+    PID=$!
+    STARTED+=($PID)
+    wait_window
+    shot_until "$WORK/shown.png" check shows "$picture" 300,40 20,150 || fail "${#1} characters: no picture"
+    xdotool windowfocus --sync "$WIN" key Escape
+    wait_exit "$PID" 60
+    [ "$RC" = 0 ] || fail "${#1} characters: ended with $RC: $(cat "$WORK/err.txt")"
+}
+
+# Paths of these lengths, through directories of at most 200 characters.
+for length in 80 200 1000; do
+    dir=$WORK/L$length
+    mkdir -p "$dir"
+    while [ $(( ${#dir} + 1 + 9 )) -lt "$length" ]; do
+        part=$(( length - ${#dir} - 1 - 9 - 1 ))
+        [ "$part" -le 200 ] || part=200
+        [ "$part" -ge 1 ] || part=1
+        dir=$dir/$(printf '%*s' "$part" '' | tr ' ' d)
+        mkdir -p "$dir"
+    done
+    path=$dir/noise.pcx
+    [ "${#path}" = "$length" ] || fail "made a path of ${#path}, not $length"
+    cp "$WORK/noise.pcx" "$path"
+    open_and_quit "$WORK/noise.pcx" "$path"
+done
+ok "paths of 80, 200 and 1000 characters open their picture"
+
+open_and_quit "$WORK/noise.pcx" noise.pcx other.pcx
+[ "$(cat "$WORK/err.txt")" = "pcxlens: one picture at a time; ignored: other.pcx" ] ||
+    fail "a second picture: standard error says '$(cat "$WORK/err.txt")'"
+ok "a second picture: named as ignored on standard error, the first one shown"
+
+# A refusal for the layout: the report, then the converter's command, which works.
+convert -size 640x480 xc:'rgb(200,40,40)' "$WORK/big photo.pcx"
+convert -size 320x200 xc:'rgb(200,40,40)' -compress none "$WORK/flat.pcx"
+for name in "big photo" flat; do
+    RC=0
+    "$PCXLENS" "$name" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" || RC=$?
+    [ "$RC" = 1 ] || fail "$name: ended with $RC, not 1"
+    hint=$(tail -n 1 "$WORK/err.txt")
+    want="pcxlens: '$name.pcx' is not a 320x200 PCX of 256 colours; pcxlens-convert '$name.pcx' '$name-320.pcx' makes one"
+    [ "$name" = flat ] && want="pcxlens: flat.pcx is not a 320x200 PCX of 256 colours; pcxlens-convert flat.pcx flat-320.pcx makes one"
+    [ "$hint" = "$want" ] || fail "$name: the last line is '$hint', not '$want'"
+done
+hint=$("$PCXLENS" "big photo" </dev/null 2>&1 >/dev/null | tail -n 1) || true
+command=$(sed -n 's/.*; \(pcxlens-convert .*\) makes one$/\1/p' <<<"$hint")
+PATH="$PCX_SOURCE_DIR/tools:$PATH" eval "$command" >/dev/null || fail "the suggested '$command' failed"
+open_and_quit "$WORK/big photo-320.pcx" "big photo-320"
+ok "a picture refused for its layout: the converter's command on standard error, and it makes one that opens"
+
+# Other ends say nothing of the converter.
+printf 'PCX' >"$WORK/short.pcx"
+for args in missing short noise.pcx; do
+    if [ "$args" = noise.pcx ]; then
+        open_and_quit "$WORK/noise.pcx" noise.pcx
+    else
+        "$PCXLENS" "$args" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" && fail "$args: ended with 0"
+    fi
+    ! grep -q pcxlens-convert "$WORK/err.txt" || fail "$args: $(cat "$WORK/err.txt")"
+done
+ok "a missing file, a run-time error and a normal end: no word of the converter"
