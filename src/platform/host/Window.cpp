@@ -11,9 +11,9 @@
 #include "platform/PcModel.h"
 #include "platform/host/FramePacing.h"
 #include "platform/host/Host.h"
-#include "platform/host/PcKeys.h"
 #include "platform/host/TermKeys.h"
-#include "platform/host/WindowScale.h"
+#include "platform/shared/PcKeys.h"
+#include "platform/shared/WindowScale.h"
 
 namespace {
 

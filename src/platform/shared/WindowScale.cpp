@@ -1,5 +1,5 @@
 // The picture's place in the window and the fused palette conversion and scaling.
-#include "platform/host/WindowScale.h"
+#include "platform/shared/WindowScale.h"
 
 #include <algorithm>
 #include <cstring>
