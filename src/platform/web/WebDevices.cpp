@@ -13,6 +13,7 @@
 #include "platform/Devices.h"
 #include "platform/PcModel.h"
 #include "platform/Ports.h"
+#include "platform/shared/Argument.h"
 #include "platform/shared/Unicode.h"
 #include "platform/shared/WindowScale.h"
 #include "platform/web/WebKeys.h"
@@ -221,18 +222,6 @@ void Pump(bool wait)
     }
 }
 
-// The sample and the pictures the page hands over live in the in-memory file system; the
-// program's first argument names one of them.
-void SetArgument(const char* arg)
-{
-    std::string cp850;
-    Utf8ToCp850(arg, cp850, '?');
-    ShortString s{};
-    s.Len = static_cast<uint8_t>(cp850.size() > 255 ? 255 : cp850.size());
-    for (int i = 0; i < s.Len; ++i) s.Ch[i] = static_cast<uint8_t>(cp850[static_cast<std::size_t>(i)]);
-    SetFirstArgument(s, arg);
-}
-
 // A VBE 2.0 BIOS whose one 256-colour mode is the canvas's 320x200.
 void AnswerAsVbe2()
 {
@@ -304,7 +293,9 @@ void DevEndProgram(uint8_t code)
 int main(int argc, char** argv)
 {
     PcModelReset();
-    if (argc > 1) SetArgument(argv[1]);
+    // The sample and the pictures the page hands over live in the in-memory file system; the
+    // program's first argument names one of them.
+    if (argc > 1) SetArgumentFromUtf8(argv[1]);
     AnswerAsVbe2();
     RunProgram();
 }
