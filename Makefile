@@ -1,7 +1,8 @@
-# The two commands of the README: `make run` and `make test`; `make deb` builds the package.
+# The two commands of the README: `make run` and `make test`; `make web` builds the web page,
+# `make deb` the package.
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
-.PHONY: run test setup build deb clean
+.PHONY: run test setup build web deb clean
 
 # Only what building and running need; `make test` installs the rest.
 setup:
@@ -18,6 +19,11 @@ run: build
 # The set-up, both builds, their tests and the fuzz run; the last line is the verdict.
 test:
 	@JOBS=$(JOBS) scripts/test
+
+# The viewer as a web page in build/web, to publish on any static web server.
+web:
+	@scripts/setup test
+	@JOBS=$(JOBS) scripts/build-web
 
 # The package tools come with the test set.
 deb:

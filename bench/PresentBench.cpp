@@ -1,27 +1,26 @@
-// One frame's presentation in a 1280x800 window, three ways in one process, side by side on
+// One frame's presentation in a 1280x800 window, four ways in one process, side by side on
 // the screen so that none hides another, for two kinds of frame:
 //   full     every pixel differs from the frame before (two frames in turn)
 //   lens     the real DrawLens moved the lens a few pixels along a circle since the frame
-//            before: the old and the new lens square changed, nothing else
-// and three paths:
+//            before: the old and the new lens changed, nothing else
+// and four paths:
 //   host     the viewer's own present step: its window opened through the video mode set,
 //            graphics memory compared with the frame on screen and what changed shown through
 //            the host's fused conversion and scaling
-//   floor    the least such a frame costs: framebuffer acceleration off, one fused pass of
-//            palette conversion and nearest-neighbour scaling straight into the window
-//            surface over the picture area that changed (the whole picture, or the rectangle
-//            around the old and the new lens known beforehand, without any comparison), each
-//            picture row converted once and the window rows repeating it copied, and that
-//            rectangle of the window updated
+//   floor    the fewest bytes such a frame can move: framebuffer acceleration off, the window
+//            pixels of the rectangle around every changed picture pixel (known beforehand,
+//            without any comparison) each written once, and that rectangle updated
 //   default  SDL's default path: a streaming texture filled with the whole converted picture,
 //            RenderCopy into the letterbox and RenderPresent, on the renderer SDL picks
+//   software the same on SDL's software renderer
 // Batches of frames run in turn, every path and kind, so that drift hits all alike; before
 // each batch the path is shown the frame that comes before the batch's first, untimed, so
 // that every timed frame is the change it stands for.
-// Prints "PATH-KIND frame_ns N cpu_ns M" per batch: the mean wall time of a frame and the CPU
-// of all the process's threads for it. At the end the host's window, after its region
-// updates, must hold exactly what the floor's full drawing of the same frame holds: then
-// "info exact" ends the output.
+// Prints "PATH-KIND frame_ns N cpu_ns M xcpu_ns X" per batch: the mean wall time of a frame
+// (until the X server has done its part), the CPU of all the process's threads for it and
+// the X server's (named by PCXLENS_BENCH_XSERVER_PID). At the end the host's window, after
+// its region updates, must hold exactly what the floor's full drawing of the same frame
+// holds: then "info exact" ends the output.
 // The host's process start-up file is left out for its main; the device hooks below route
 // the PC model to the window as it does.
 #include <SDL.h>
@@ -42,6 +41,9 @@
 #include "platform/Ports.h"
 #include "platform/host/Host.h"
 #include "viewer/Viewer.h"
+
+// Last: the X headers it brings define names such as Status.
+#include <SDL_syswm.h>
 
 void HostNoteForEnd(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 void DevVideoModeChanged(uint8_t mode) { WindowVideoModeChanged(mode); }
@@ -110,10 +112,21 @@ void MakeLens()
         DrawLens();
         Lens.Frames.push_back(screen);
     }
+    // The rectangle around every pixel that differs from the frame before: what any path
+    // must move at least.
     for (int k = 0; k < LensSteps; ++k) {
-        int p = (k + LensSteps - 1) % LensSteps;
-        int x0 = std::min(xs[k], xs[p]), y0 = std::min(ys[k], ys[p]);
-        int x1 = std::max(xs[k], xs[p]) + LensSize, y1 = std::max(ys[k], ys[p]) + LensSize;
+        const std::vector<uint8_t>& a = Lens.Frames[static_cast<std::size_t>((k + LensSteps - 1) % LensSteps)];
+        const std::vector<uint8_t>& b = Lens.Frames[static_cast<std::size_t>(k)];
+        int x0 = 320, y0 = 200, x1 = 0, y1 = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (a[static_cast<std::size_t>(y * 320 + x)] != b[static_cast<std::size_t>(y * 320 + x)]) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x + 1);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y + 1);
+                }
+        if (x1 <= x0) Fail("a lens step changed nothing");
         Lens.Changed.push_back({x0, y0, x1 - x0, y1 - y0});
     }
 }
@@ -162,32 +175,39 @@ void FloorSetUp(int x)
     for (int i = 0; i < 256; ++i)
         FloorColours[i] = SDL_MapRGB(FloorSurface->format, Widen(Dac6[i][0]), Widen(Dac6[i][1]), Widen(Dac6[i][2]));
     FloorBox = Letterbox(FloorSurface->w, FloorSurface->h);
-    FloorColumns.resize(FloorBox.W);
-    FloorRows.resize(FloorBox.H);
-    for (int c = 0; c < FloorBox.W; ++c) FloorColumns[c] = static_cast<uint16_t>(c * 320 / FloorBox.W);
-    for (int r = 0; r < FloorBox.H; ++r) FloorRows[r] = static_cast<uint16_t>(r * 200 / FloorBox.H);
+    FloorColumns.resize(static_cast<std::size_t>(FloorBox.W));
+    FloorRows.resize(static_cast<std::size_t>(FloorBox.H));
+    for (int c = 0; c < FloorBox.W; ++c)
+        FloorColumns[static_cast<std::size_t>(c)] = static_cast<uint16_t>(c * 320 / FloorBox.W);
+    for (int r = 0; r < FloorBox.H; ++r)
+        FloorRows[static_cast<std::size_t>(r)] = static_cast<uint16_t>(r * 200 / FloorBox.H);
     SDL_FillRect(FloorSurface, nullptr, SDL_MapRGB(FloorSurface->format, 0, 0, 0));
 }
 
 // The first window cell of the letterbox that shows picture cell p of `cells`.
 int FirstCell(int p, int n, int cells) { return (p * n + cells - 1) / cells; }
 
+// Each window pixel of the changed rectangle written once: per picture line the colours of
+// its changed pixels looked up once, the first window row that shows the line filled from
+// them through the column map, and the other rows that show it copied from that one.
 void FloorDraw(const uint8_t* px, const PictureRect& area)
 {
     const int cx0 = FirstCell(area.X, FloorBox.W, 320), cx1 = FirstCell(area.X + area.W, FloorBox.W, 320);
     const int cy0 = FirstCell(area.Y, FloorBox.H, 200), cy1 = FirstCell(area.Y + area.H, FloorBox.H, 200);
-    const uint16_t* __restrict columns = FloorColumns.data() + cx0;
-    const uint32_t* __restrict colours = FloorColours;
     const int width = cx1 - cx0, pitch = FloorSurface->pitch;
+    const std::size_t bytes = static_cast<std::size_t>(width) * 4;
+    const uint16_t* __restrict columns = FloorColumns.data() + cx0;
     auto* base = static_cast<uint8_t*>(FloorSurface->pixels) + FloorBox.Y * pitch + (FloorBox.X + cx0) * 4;
+    uint32_t line[320];
     for (int y = cy0; y < cy1; ++y) {
         uint32_t* __restrict out = reinterpret_cast<uint32_t*>(base + y * pitch);
         if (y > cy0 && FloorRows[y] == FloorRows[y - 1]) {
-            std::memcpy(out, base + (y - 1) * pitch, static_cast<std::size_t>(width) * 4);
+            std::memcpy(out, base + (y - 1) * pitch, bytes);
             continue;
         }
         const uint8_t* in = px + FloorRows[y] * 320;
-        for (int x = 0; x < width; ++x) out[x] = colours[in[columns[x]]];
+        for (int x = area.X; x < area.X + area.W; ++x) line[x] = FloorColours[in[x]];
+        for (int x = 0; x < width; ++x) out[x] = line[columns[x]];
     }
     SDL_Rect r{FloorBox.X + cx0, FloorBox.Y + cy0, width, cy1 - cy0};
     SDL_UpdateWindowSurfaceRects(FloorWindow, &r, 1);
@@ -196,46 +216,56 @@ void FloorDraw(const uint8_t* px, const PictureRect& area)
 void FloorShow(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), k.Area(n)); }
 void FloorShowAll(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), {0, 0, 320, 200}); }
 
-// SDL's default path.
-SDL_Renderer* Renderer;
-SDL_Texture* Texture;
-SDL_Rect DefaultBox;
+// SDL's renderer paths: the renderer SDL picks (its default) and its software renderer.
+struct RendererPath {
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Texture = nullptr;
+    SDL_Rect Box{};
+};
+RendererPath Default, Software;
 
-void DefaultSetUp(int x)
+void RendererSetUp(RendererPath& r, const char* title, int x, const char* driver)
 {
-    SDL_Window* window = SDL_CreateWindow("default", x, 0, WindowWidth, WindowHeight, SDL_WINDOW_RESIZABLE);
-    Renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    Texture = Renderer ? SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200)
-                       : nullptr;
-    if (Texture == nullptr) Fail(std::string("renderer: ") + SDL_GetError());
+    SDL_Window* window = SDL_CreateWindow(title, x, 0, WindowWidth, WindowHeight, SDL_WINDOW_RESIZABLE);
+    int index = -1;
+    for (int i = 0; driver != nullptr && i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, driver) == 0) index = i;
+    }
+    if (driver != nullptr && index < 0) Fail(std::string("no renderer ") + driver);
+    r.Renderer = window ? SDL_CreateRenderer(window, index, 0) : nullptr;
+    r.Texture = r.Renderer
+                    ? SDL_CreateTexture(r.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200)
+                    : nullptr;
+    if (r.Texture == nullptr) Fail(std::string("renderer: ") + SDL_GetError());
     SDL_RendererInfo info;
-    SDL_GetRendererInfo(Renderer, &info);
-    std::printf("info renderer %s\n", info.name);
-    for (int i = 0; i < 256; ++i)
-        Argb[i] = 0xFF000000u | static_cast<uint32_t>(Widen(Dac6[i][0])) << 16 |
-                  static_cast<uint32_t>(Widen(Dac6[i][1])) << 8 | Widen(Dac6[i][2]);
+    SDL_GetRendererInfo(r.Renderer, &info);
+    std::printf("info renderer %s %s\n", title, info.name);
     int w, h;
-    SDL_GetRendererOutputSize(Renderer, &w, &h);
+    SDL_GetRendererOutputSize(r.Renderer, &w, &h);
     PictureRect box = Letterbox(w, h);
-    DefaultBox = {box.X, box.Y, box.W, box.H};
+    r.Box = {box.X, box.Y, box.W, box.H};
 }
 
-void DefaultShow(const Kind& k, int n)
+void RendererShow(RendererPath& r, const Kind& k, int n)
 {
     const uint8_t* px = k.Frame(n).data();
     void* pixels;
     int pitch;
-    SDL_LockTexture(Texture, nullptr, &pixels, &pitch);
+    SDL_LockTexture(r.Texture, nullptr, &pixels, &pitch);
     for (int y = 0; y < 200; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
         for (int x = 0; x < 320; ++x) out[x] = Argb[px[y * 320 + x]];
     }
-    SDL_UnlockTexture(Texture);
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, &DefaultBox);
-    SDL_RenderPresent(Renderer);
+    SDL_UnlockTexture(r.Texture);
+    SDL_SetRenderDrawColor(r.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(r.Renderer);
+    SDL_RenderCopy(r.Renderer, r.Texture, nullptr, &r.Box);
+    SDL_RenderPresent(r.Renderer);
 }
+
+void DefaultShow(const Kind& k, int n) { RendererShow(Default, k, n); }
+void SoftwareShow(const Kind& k, int n) { RendererShow(Software, k, n); }
 
 double CpuNs()
 {
@@ -252,21 +282,31 @@ struct Path {
     int Shown = 1;
 };
 
+Display* XDisplay;  // SDL's connection, so that a batch ends when the server has done its part
+long XServer;
+
 void Batch(Path& p, int frames, bool print)
 {
     p.Prepare(*p.Frames, p.Shown - 1);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (XDisplay != nullptr) XSync(XDisplay, False);
     double cpu = CpuNs();
+    double xcpu = XServer > 0 ? ProcessCpuNs(XServer) : -1;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) p.Show(*p.Frames, p.Shown++);
+    if (XDisplay != nullptr) XSync(XDisplay, False);
     auto end = std::chrono::steady_clock::now();
     cpu = CpuNs() - cpu;
+    if (xcpu >= 0) xcpu = ProcessCpuNs(XServer) - xcpu;
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    if (print)
-        std::printf("%s frame_ns %.0f cpu_ns %.0f\n", p.Name.c_str(),
+    if (print) {
+        std::printf("%s frame_ns %.0f cpu_ns %.0f", p.Name.c_str(),
                     std::chrono::duration<double, std::nano>(end - start).count() / frames, cpu / frames);
+        if (xcpu >= 0) std::printf(" xcpu_ns %.0f", xcpu / frames);
+        std::printf("\n");
+    }
 }
 
 // The host's window after a whole cycle of lens moves shown by region, against the floor's
@@ -301,12 +341,18 @@ int main(int argc, char** argv)
     WindowStart();  // the host's hints and video start-up, framebuffer acceleration off
     HostSetUp(0);
     FloorSetUp(WindowWidth + 20);
-    DefaultSetUp(2 * (WindowWidth + 20));
+    RendererSetUp(Default, "default", 2 * (WindowWidth + 20), nullptr);
+    RendererSetUp(Software, "software", 3 * (WindowWidth + 20), "software");
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(HostWindow, &wm) && wm.subsystem == SDL_SYSWM_X11) XDisplay = wm.info.x11.display;
+    XServer = XServerPid();
 
     Path paths[] = {
         {"host-full", &Full, HostShow, HostShow},          {"floor-full", &Full, FloorShow, FloorShowAll},
-        {"default-full", &Full, DefaultShow, DefaultShow}, {"host-lens", &Lens, HostShow, HostShow},
-        {"floor-lens", &Lens, FloorShow, FloorShowAll},    {"default-lens", &Lens, DefaultShow, DefaultShow},
+        {"default-full", &Full, DefaultShow, DefaultShow}, {"software-full", &Full, SoftwareShow, SoftwareShow},
+        {"host-lens", &Lens, HostShow, HostShow},          {"floor-lens", &Lens, FloorShow, FloorShowAll},
+        {"default-lens", &Lens, DefaultShow, DefaultShow}, {"software-lens", &Lens, SoftwareShow, SoftwareShow},
     };
     constexpr int count = sizeof paths / sizeof paths[0];
     for (Path& p : paths) Batch(p, frames, false);  // warm-up: surfaces, maps, colours

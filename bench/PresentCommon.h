@@ -2,8 +2,13 @@
 // What the presentation programs share: the window size, two frames that differ where a lens
 // moved, a palette of 6-bit levels and the picture's place in the window (as the host places
 // it).
+#include <dirent.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 constexpr int WindowWidth = 1280;
@@ -44,4 +49,29 @@ inline PictureRect Letterbox(int windowW, int windowH)
         w = windowH * 4 / 3;
     }
     return {(windowW - w) / 2, (windowH - h) / 2, w, h};
+}
+
+// CPU time of every thread of a process in nanoseconds (from /proc/PID/task/*/schedstat), or
+// -1 when there is no such process. The X server's share of a frame is read this way.
+inline double ProcessCpuNs(long pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(tasks.c_str());
+    if (d == nullptr) return -1;
+    double total = 0;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream f(tasks + "/" + e->d_name + "/schedstat");
+        double ns = 0;
+        if (f >> ns) total += ns;
+    }
+    closedir(d);
+    return total;
+}
+
+// The X server the benchmark started, named by bench/run; 0 when unknown.
+inline long XServerPid()
+{
+    const char* pid = std::getenv("PCXLENS_BENCH_XSERVER_PID");
+    return pid != nullptr ? std::atol(pid) : 0;
 }

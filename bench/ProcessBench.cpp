@@ -1,10 +1,13 @@
 // Runs a windowed program under the X server of DISPLAY and measures it from outside:
-//   launch CMD...            start to exit, Escape sent as soon as the window is mapped;
-//                            prints wall_ms and max_rss_kb
-//   idle SECONDS CMD...      CPU used while the window stays open without input
-//   motion SECONDS CMD...    CPU and presented frames while xdotool moves the pointer
-// Keystrokes and pointer moves go through xdotool. The frames are counted by the preloaded
-// counter named in PCXLENS_BENCH_FRAME_COUNTER.
+//   launch [--key K] CMD...      start to exit, the key (Escape unless named) sent as soon as
+//                                the window is mapped; prints wall_ms, max_rss_kb, map_ms and
+//                                exit_ms (from the key to the end)
+//   idle SECONDS CMD...          CPU used while the window stays open without input
+//   motion SECONDS HZ CMD...     CPU and presented frames while the pointer moves HZ times a
+//                                second, in a 1280x800 window
+// CPU is the program's and the X server's (named by PCXLENS_BENCH_XSERVER_PID). Keystrokes go
+// through xdotool; the pointer is warped on time by this program. The frames are counted by
+// the preloaded counter named in PCXLENS_BENCH_FRAME_COUNTER.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,6 +30,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
+
+#include "PresentCommon.h"
 
 namespace {
 
@@ -79,7 +84,10 @@ Window WaitForMap(Display* d, pid_t pid, double timeoutMs)
         while (XPending(d) > 0) {
             XEvent e;
             XNextEvent(d, &e);
-            if (e.type == MapNotify) return e.xmap.window;
+            if (e.type != MapNotify) continue;
+            // Some programs map small helper windows too: the picture's window is the one.
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(d, e.xmap.window, &a) && a.width >= 320 && a.height >= 200) return e.xmap.window;
         }
         int status;
         if (waitpid(pid, &status, WNOHANG | WNOWAIT) == pid) return 0;
@@ -107,7 +115,9 @@ int Run(const std::vector<std::string>& cmd)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void SendEscape(Window w) { Run({"xdotool", "windowfocus", std::to_string(w), "key", "Escape"}); }
+std::string QuitKey = "Escape";
+
+void SendEscape(Window w) { Run({"xdotool", "windowfocus", std::to_string(w), "key", QuitKey}); }
 
 // Waits for the child's end, sending Escape again every half second (a key that arrives
 // while the program flushes its keyboard is lost). Returns the number of extra keys sent.
@@ -133,22 +143,8 @@ int WaitForEnd(const Child& c, Window w, rusage& usage, int& status)
     return resent;
 }
 
-// User plus system time of every thread of the process, in milliseconds.
-double CpuMs(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::size_t close = s.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(s.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+// CPU time of every thread of the process, in milliseconds.
+double CpuMs(pid_t pid) { return ProcessCpuNs(pid) / 1e6; }
 
 // The counter the preloaded library adds to on every presented frame.
 std::atomic<uint64_t>* MapCounter(std::string& path)
@@ -163,31 +159,56 @@ std::atomic<uint64_t>* MapCounter(std::string& path)
     return static_cast<std::atomic<uint64_t>*>(p);
 }
 
-std::vector<std::string> MoveScript(Display* d, Window w, double seconds)
+// The pointer going round a circle in the window at a steady 4000 window pixels a second
+// (more than a picture pixel a move at 1000 Hz), warped `hz` times a second on an absolute
+// schedule. Returns the number of moves.
+long MovePointer(Display* d, Window w, double seconds, double hz)
 {
-    // A circle around the window's middle, a step every 4 ms: every step moves the lens.
     XWindowAttributes a{};
     XGetWindowAttributes(d, w, &a);
-    double cx = a.width / 2.0, cy = a.height / 2.0, r = std::min(a.width, a.height) / 4.0;
-    std::vector<std::string> cmd = {"xdotool"};
-    int steps = static_cast<int>(seconds / 0.004);
-    for (int i = 0; i < steps; ++i) {
-        double t = i * 0.05;
-        cmd.insert(cmd.end(), {"mousemove", "--window", std::to_string(w),
-                               std::to_string(static_cast<int>(cx + 1.3 * r * std::cos(t))),
-                               std::to_string(static_cast<int>(cy + r * std::sin(t))), "sleep", "0.004"});
+    const double cx = a.width / 2.0, cy = a.height / 2.0, r = std::min(a.width, a.height) / 4.0;
+    const double radiansPerSecond = 4000.0 / r;
+    const long moves = std::lround(seconds * hz);
+    const Clock::time_point start = Clock::now();
+    for (long i = 0; i < moves; ++i) {
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(static_cast<double>(i) / hz)));
+        const double t = static_cast<double>(i) / hz * radiansPerSecond;
+        XWarpPointer(d, None, w, 0, 0, 0, 0, static_cast<int>(cx + 1.3 * r * std::cos(t)),
+                     static_cast<int>(cy + r * std::sin(t)));
+        XFlush(d);
     }
-    return cmd;
+    return moves;
+}
+
+double XServerCpuMs()
+{
+    const long pid = XServerPid();
+    const double ns = pid > 0 ? ProcessCpuNs(pid) : -1;
+    return ns >= 0 ? ns / 1e6 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) Fail("usage: bench_process launch CMD... | idle SECONDS CMD... | motion SECONDS CMD...");
+    if (argc < 3) Fail("usage: bench_process launch [--key K] CMD... | idle SECONDS CMD... | motion SECONDS HZ CMD...");
     std::string mode = argv[1];
-    int first = mode == "launch" ? 2 : 3;
-    double seconds = mode == "launch" ? 0 : std::atof(argv[2]);
+    int first = 2;
+    double seconds = 0, hz = 0;
+    if (mode == "launch" && std::string(argv[2]) == "--key" && argc > 4) {
+        QuitKey = argv[3];
+        first = 4;
+    } else if (mode == "idle") {
+        seconds = std::atof(argv[2]);
+        first = 3;
+    } else if (mode == "motion" && argc > 4) {
+        seconds = std::atof(argv[2]);
+        hz = std::atof(argv[3]);
+        first = 4;
+    } else if (mode != "launch") {
+        Fail("unknown mode");
+    }
     std::vector<std::string> cmd(argv + first, argv + argc);
     if (cmd.empty()) Fail("no command");
 
@@ -219,25 +240,34 @@ int main(int argc, char** argv)
     }
 
     if (mode == "launch") {
+        const Clock::time_point key = Clock::now();
         SendEscape(w);
         rusage usage{};
         int status = 0;
         int resent = WaitForEnd(c, w, usage, status);
+        double exitMs = MsSince(key);
         double wallMs = MsSince(start);
-        std::printf("wall_ms %.2f max_rss_kb %ld map_ms %.2f resent %d exit %d\n", wallMs, usage.ru_maxrss, mapMs,
-                    resent, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        std::printf("wall_ms %.2f max_rss_kb %ld map_ms %.2f exit_ms %.2f resent %d exit %d\n", wallMs, usage.ru_maxrss,
+                    mapMs, exitMs, resent, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         return 0;
     }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // start-up settles
+    if (mode == "motion") {
+        // The size line 4 measures; with no window manager the request is the size.
+        XMoveResizeWindow(d, w, 0, 0, WindowWidth, WindowHeight);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     uint64_t frames0 = frames->load();
-    double cpu0 = CpuMs(c.Pid);
+    double cpu0 = CpuMs(c.Pid), xcpu0 = XServerCpuMs();
     Clock::time_point t0 = Clock::now();
+    long moves = 0;
     if (mode == "motion")
-        Run(MoveScript(d, w, seconds));
+        moves = MovePointer(d, w, seconds, hz);
     else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    double cpu1 = CpuMs(c.Pid);
+    double cpu1 = CpuMs(c.Pid), xcpu1 = XServerCpuMs();
     double elapsedMs = MsSince(t0);
     uint64_t frames1 = frames->load();
     XWindowAttributes a{};
@@ -247,7 +277,7 @@ int main(int argc, char** argv)
     int status = 0;
     WaitForEnd(c, w, usage, status);
     unlink(counterPath.c_str());
-    std::printf("cpu_ms %.1f elapsed_ms %.1f frames %llu window_w %d window_h %d\n", cpu1 - cpu0, elapsedMs,
-                static_cast<unsigned long long>(frames1 - frames0), a.width, a.height);
+    std::printf("cpu_ms %.1f xcpu_ms %.1f elapsed_ms %.1f frames %llu moves %ld window_w %d window_h %d\n", cpu1 - cpu0,
+                xcpu1 - xcpu0, elapsedMs, static_cast<unsigned long long>(frames1 - frames0), moves, a.width, a.height);
     return 0;
 }

@@ -1,15 +1,14 @@
-// The system's own work, on the test devices: a lens frame, a lens table, a picture load;
-// each beside its floor or its peer, with repetitions interleaved so drift hits both alike.
-#include <SDL2/SDL_image.h>
+// The system's lens on the test devices: a lens frame beside its floor, and a lens table;
+// repetitions interleaved so drift hits both alike.
+#include <immintrin.h>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "PcxWriter.h"
 #include "display/Mode13.h"
-#include "image/PcxImage.h"
 #include "platform/Bios.h"
 #include "platform/testing/TestPlatform.h"
 #include "viewer/Viewer.h"
@@ -53,31 +52,90 @@ void BM_DrawLens(benchmark::State& state, const LensPlace& p)
     }
 }
 
-// The least a lens frame can cost: the two copies and, per lens pixel, the table step and
-// the byte copy, from a picture with room around it so that no sample needs a check.
-constexpr int Margin = 128 * 320 + 128;
-std::vector<uint8_t> Padded(Margin + 64000 + Margin), FloorScreen(64000), FloorVideo(64000);
+// The least a lens frame can cost, with the same table and the same output: the two copies,
+// and the lens eight pixels at a time with AVX2 (each table pair widened and multiplied into
+// a linear offset, the samples outside the picture replaced by the pixel's own index as
+// DrawLens does, the bytes gathered), or one pixel at a time where AVX2 is missing. The
+// source has room for a gather's four-byte reads at its last pixel.
+std::vector<uint8_t> FloorSource(64000 + 4), FloorScreen(64000), FloorVideo(64000);
 
-[[gnu::noinline]] void FloorFrame(const uint8_t* source, uint8_t* screen, uint8_t* video, const LensOffset* table,
-                                  int mouseX, int mouseY)
+bool HaveAvx2() { return __builtin_cpu_supports("avx2"); }
+
+[[gnu::target("avx2"), gnu::noinline]] void FloorLensAvx2(const uint8_t* source, uint8_t* screen,
+                                                          const LensOffset* table, int mouseX, int mouseY)
 {
-    std::memcpy(screen, source, 64000);
+    const __m256i weights = _mm256_set1_epi32(1 | (320 << 16));  // Ox * 1 + Oy * 320
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i last = _mm256_set1_epi32(63999);
+    const __m256i low = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
+                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     for (int y = 0; y < LensSize; ++y) {
-        int row = (mouseY + y) * 320 + mouseX;
-        uint8_t* out = screen + row;
-        for (int x = 0; x < LensSize; ++x, ++table) out[x] = source[row + x + table->Oy * 320 + table->Ox];
+        const int row = (mouseY + y) * 320 + mouseX;
+        for (int x = 0; x < LensSize; x += 8, table += 8) {
+            const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table));
+            const __m256i offsets = _mm256_madd_epi16(_mm256_cvtepi8_epi16(pairs), weights);
+            const __m256i self = _mm256_add_epi32(_mm256_set1_epi32(row + x), lanes);
+            const __m256i at = _mm256_add_epi32(self, offsets);
+            const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(at, last), at);
+            const __m256i index = _mm256_blendv_epi8(self, at, inside);
+            const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source), index, 1);
+            const __m256i bytes = _mm256_shuffle_epi8(words, low);
+            const uint64_t eight = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 0)) |
+                                   static_cast<uint64_t>(static_cast<uint32_t>(_mm256_extract_epi32(bytes, 4))) << 32;
+            std::memcpy(screen + row + x, &eight, 8);
+        }
     }
-    std::memcpy(video, screen, 64000);
+}
+
+[[gnu::noinline]] void FloorLensScalar(const uint8_t* source, uint8_t* screen, const LensOffset* table, int mouseX,
+                                       int mouseY)
+{
+    for (int y = 0; y < LensSize; ++y) {
+        const uint32_t row = static_cast<uint32_t>((mouseY + y) * 320 + mouseX);
+        for (int x = 0; x < LensSize; ++x, ++table) {
+            const uint32_t self = row + static_cast<uint32_t>(x);
+            const uint32_t at = self + static_cast<uint32_t>(table->Oy * 320 + table->Ox);
+            screen[self] = source[at < 64000 ? at : self];
+        }
+    }
+}
+
+void FloorFrame(bool avx2, int mouseX, int mouseY)
+{
+    std::memcpy(FloorScreen.data(), FloorSource.data(), 64000);
+    if (avx2)
+        FloorLensAvx2(FloorSource.data(), FloorScreen.data(), LensTable, mouseX, mouseY);
+    else
+        FloorLensScalar(FloorSource.data(), FloorScreen.data(), LensTable, mouseX, mouseY);
+    std::memcpy(FloorVideo.data(), FloorScreen.data(), 64000);
 }
 
 void BM_LensFloor(benchmark::State& state, const LensPlace& p)
 {
     SetUpLens(p);
-    std::memcpy(Padded.data() + Margin, Source.data(), 64000);
+    std::memcpy(FloorSource.data(), Source.data(), 64000);
+    const bool avx2 = HaveAvx2();
     for (auto _ : state) {
-        FloorFrame(Padded.data() + Margin, FloorScreen.data(), FloorVideo.data(), LensTable, p.X, p.Y);
+        FloorFrame(avx2, p.X, p.Y);
         benchmark::ClobberMemory();
     }
+}
+
+// The floor is worth timing only when it draws what DrawLens draws.
+bool FloorAgrees(const LensPlace& p, std::string& why)
+{
+    SetUpLens(p);
+    DrawLens();
+    std::memcpy(FloorSource.data(), Source.data(), 64000);
+    for (bool avx2 : {false, true}) {
+        if (avx2 && !HaveAvx2()) continue;
+        FloorFrame(avx2, p.X, p.Y);
+        if (FloorScreen != Screen || std::memcmp(FloorVideo.data(), GraphicsMemory(), 64000) != 0) {
+            why = std::string("the ") + (avx2 ? "AVX2" : "scalar") + " floor draws another frame";
+            return false;
+        }
+    }
+    return true;
 }
 
 void BM_BuildLensTable(benchmark::State& state)
@@ -89,137 +147,22 @@ void BM_BuildLensTable(benchmark::State& state)
     }
 }
 
-// Pictures: the caller names them on the command line as label=path.
-struct Picture {
-    std::string Label, Path;
-    std::vector<uint8_t> File;
-};
-std::vector<Picture> Pictures;
-std::vector<uint8_t> Decoded(64000);
-
-ShortString HostName(const std::string& path) { return BytesStr(path.c_str()); }
-
-void BM_LoadPcx(benchmark::State& state, const Picture* pic)
-{
-    TestReset();
-    ShortString name = HostName(pic->Path);
-    for (auto _ : state) {
-        LoadPcx(Decoded.data(), 64000, name);
-        benchmark::ClobberMemory();
-    }
-}
-
-void BM_ImgLoad(benchmark::State& state, const Picture* pic)
-{
-    for (auto _ : state) {
-        SDL_Surface* s = IMG_Load(pic->Path.c_str());
-        benchmark::DoNotOptimize(s);
-        SDL_FreeSurface(s);
-    }
-}
-
-// The least a decode can cost: the run-length loop over bytes already in memory.
-[[gnu::noinline]] void RleFloor(const uint8_t* data, uint8_t* dest)
-{
-    for (int r = 0; r < 200; ++r) {
-        uint8_t* row = dest + r * 320;
-        int pos = 0;
-        while (pos < 320) {
-            uint8_t c = *data++;
-            if (c >= 192) {
-                int n = c - 192;
-                uint8_t v = *data++;
-                if (n > 320 - pos) n = 320 - pos;
-                for (int k = 0; k < n; ++k) row[pos + k] = v;
-                pos += n;
-            } else {
-                row[pos++] = c;
-            }
-        }
-    }
-}
-
-void BM_RleFloor(benchmark::State& state, const Picture* pic)
-{
-    for (auto _ : state) {
-        RleFloor(pic->File.data() + 128, Decoded.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-// A load figure is worth timing only when the decoders agree on the pixels.
-bool DecodersAgree(const Picture& pic, std::string& why)
-{
-    std::vector<uint8_t> floor(64000);
-    RleFloor(pic.File.data() + 128, floor.data());
-
-    SDL_Surface* s = IMG_Load(pic.Path.c_str());
-    if (s == nullptr || s->format->BitsPerPixel != 8 || s->w != 320 || s->h != 200) {
-        why = std::string("SDL2_image: ") + (s ? "not an 8-bit 320x200 surface" : IMG_GetError());
-        if (s) SDL_FreeSurface(s);
-        return false;
-    }
-    SDL_LockSurface(s);
-    bool same = true;
-    for (int y = 0; y < 200; ++y)
-        same = same && std::memcmp(static_cast<uint8_t*>(s->pixels) + y * s->pitch, floor.data() + y * 320, 320) == 0;
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    if (!same) {
-        why = "SDL2_image and the plain decoder disagree";
-        return false;
-    }
-
-    TestReset();
-    std::vector<uint8_t> ours(64000, 0xA5);
-    int code = TestRunUntilEnd([&] { LoadPcx(ours.data(), 64000, HostName(pic.Path)); });
-    if (code != -1) {
-        why = "LoadPcx ended the program with " + std::to_string(code);
-        return false;
-    }
-    if (ours != floor) {
-        why = "LoadPcx does not decode the picture";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::size_t eq = arg.find('=');
-        if (eq == std::string::npos) {
-            std::fprintf(stderr, "unknown argument %s (expected label=picture.pcx)\n", argv[i]);
-            return 2;
-        }
-        Picture pic{arg.substr(0, eq), arg.substr(eq + 1), {}};
-        if (!ReadBytes(pic.Path, pic.File) || pic.File.size() < 128 + 769) {
-            std::fprintf(stderr, "cannot read %s\n", pic.Path.c_str());
-            return 2;
-        }
-        Pictures.push_back(pic);
-    }
-
     for (const LensPlace& p : Places) {
+        std::string why;
+        if (!FloorAgrees(p, why)) {
+            std::printf("skip DrawLens/%s: %s\n", p.Name, why.c_str());
+            continue;
+        }
         benchmark::RegisterBenchmark((std::string("DrawLens/") + p.Name).c_str(), BM_DrawLens, p);
         benchmark::RegisterBenchmark((std::string("LensFloor/") + p.Name).c_str(), BM_LensFloor, p);
     }
     benchmark::RegisterBenchmark("BuildLensTable", BM_BuildLensTable);
-    for (const Picture& pic : Pictures) {
-        std::string why;
-        if (!DecodersAgree(pic, why)) {
-            // The runner reads this line and leaves the picture's figure out with the reason.
-            std::printf("skip LoadPcx/%s: %s\n", pic.Label.c_str(), why.c_str());
-            continue;
-        }
-        benchmark::RegisterBenchmark(("LoadPcx/" + pic.Label).c_str(), BM_LoadPcx, &pic);
-        benchmark::RegisterBenchmark(("ImgLoad/" + pic.Label).c_str(), BM_ImgLoad, &pic);
-        benchmark::RegisterBenchmark(("RleFloor/" + pic.Label).c_str(), BM_RleFloor, &pic);
-    }
+    std::printf("info lens floor %s\n", HaveAvx2() ? "avx2" : "scalar");
     std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

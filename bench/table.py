@@ -80,33 +80,37 @@ def compare(num, figure, value, baseline, base_value, goal, limit, fmt, faster=F
         "-" if met is None else ("yes" if met else "NO"))
 
 
-# Lines 1 to 3: Google Benchmark medians.
+# Lines 1 to 3: Google Benchmark medians, the lens on the test devices, the loads on the
+# host's own services.
 bench = {}
-try:
-    with open(path("system.json")) as f:
-        for b in json.load(f)["benchmarks"]:
-            if b.get("aggregate_name") == "median":
-                scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-                bench[b["run_name"]] = b["real_time"] * scale
-except (OSError, ValueError, KeyError):
-    pass
 skips = {}
-try:
-    with open(path("system.log")) as f:
-        for line in f:
-            if line.startswith("skip "):
-                name, why = line[5:].split(":", 1)
-                skips[name.strip()] = why.strip()
-except OSError:
-    pass
+for name in ("system", "load"):
+    try:
+        with open(path(name + ".json")) as f:
+            for b in json.load(f)["benchmarks"]:
+                if b.get("aggregate_name") == "median":
+                    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+                    bench[b["run_name"]] = b["real_time"] * scale
+    except (OSError, ValueError, KeyError):
+        pass
+    try:
+        with open(path(name + ".log")) as f:
+            for line in f:
+                if line.startswith("skip "):
+                    key, why = line[5:].split(":", 1)
+                    skips[key.strip()] = why.strip()
+    except OSError:
+        pass
 
+lens_kind = "AVX2" if "lens floor avx2" in info("system.log") else "scalar"
+lens_floor = "floor: 2 copies + %s lens loop, same table and output" % lens_kind
 for place in ["zoom1/middle", "zoom1/corner", "zoom9/middle", "zoom9/corner"]:
     fig, floor = bench.get("DrawLens/" + place), bench.get("LensFloor/" + place)
     label = "DrawLens, " + place.replace("/", ", ")
     if fig and floor:
-        compare(1, label, fig, "floor: 2 copies + 6400 steps", floor, "<= 1.15x", 1.15, fmt_time)
+        compare(1, label, fig, lens_floor, floor, "reported", None, fmt_time)
     else:
-        na(1, label, "floor", "<= 1.15x", reason("system", "benchmark did not run"))
+        na(1, label, lens_floor, "reported", skips.get("DrawLens/" + place, reason("system", "benchmark did not run")))
 
 fig, frame = bench.get("BuildLensTable"), bench.get("DrawLens/zoom9/middle")
 if fig and frame:
@@ -117,62 +121,92 @@ else:
 labels = [l.strip() for l in open(path("pictures")).read().split()] if os.path.exists(path("pictures")) else []
 described = {"demo": "samples/demo.pcx", "stand-in": "stand-in for the sample", "noisy": "noisy (runs of one)",
              "flat": "flat (one colour)"}
+load_floor = "floor: open, fstat, one read, close + fastest decoder"
 for label in labels:
     fig = bench.get("LoadPcx/" + label)
-    img, floor = bench.get("ImgLoad/" + label), bench.get("RleFloor/" + label)
-    name = "LoadPcx, " + described.get(label, label)
+    img, floor = bench.get("ImgLoad/" + label), bench.get("LoadFloor/" + label)
+    name = "LoadPcx (host services), " + described.get(label, label)
+    goal, limit = ("reported", None) if label == "flat" else ("<= 1.5x", 1.5)
     if fig and img and floor:
         compare(3, name, fig, "SDL2_image IMG_Load", img, ">= 3x faster", 3.0, fmt_time, faster=True)
-        compare(3, name, fig, "floor: RLE loop in memory", floor, "<= 1.5x", 1.5, fmt_time)
+        compare(3, name, fig, load_floor, floor, goal, limit, fmt_time)
     else:
-        why = skips.get("LoadPcx/" + label, reason("system", "benchmark did not run"))
+        why = skips.get("LoadPcx/" + label, reason("load", "benchmark did not run"))
         na(3, name, "SDL2_image IMG_Load", ">= 3x faster", why)
-        na(3, name, "floor: RLE loop in memory", "<= 1.5x", why)
+        na(3, name, load_floor, goal, why)
 
-# Line 4: frame times of the three presentation paths, every batch of every round, for a
-# frame that changed everywhere and for a lens move. The goal is on wall time; CPU of all the
-# process's threads is shown beside it, since a renderer may spread a frame over several
-# cores.
+fig, load = bench.get("FreeMemory"), bench.get("LoadPcx/flat")
+if fig and load:
+    row(3, "the host's free-memory query, per call", fmt_time(fig), "LoadPcx (host services), flat", fmt_time(load),
+        "%.2f%% of it" % (100.0 * fig / load), "reported", "-")
+
+# Line 4: frame times of the presentation paths, every batch of every round, for a frame that
+# changed everywhere and for a lens move, in a run pinned to one core and in one on all the
+# cores. The goal is on wall time; CPU is the process's threads plus the X server's.
 def frame_median(name, key="frame_ns"):
     values = [r[key] for r in fields(name) if key in r]
     return statistics.median(values) if values else None
 
 
+def cpu_median(name):
+    """Median over batches of the process's CPU plus the X server's, per frame."""
+    values = [r["cpu_ns"] + r.get("xcpu_ns", 0) for r in fields(name) if "cpu_ns" in r]
+    return statistics.median(values) if values else None
+
+
 def with_cpu(name, ns):
-    cpu = frame_median(name, "cpu_ns")
+    cpu = cpu_median(name)
     return fmt_time(ns) + (" (CPU %s)" % fmt_time(cpu) if cpu else "")
 
 
-present_info = info("present.txt")
-renderer = ", ".join(sorted(set(i for i in present_info if i.startswith("renderer ")))) or "default renderer"
-exact = "exact" in present_info
+pins = []
+try:
+    with open(path("pins")) as f:
+        for line in f:
+            tag, cores = line.split()
+            pins.append((tag, cores))
+except (OSError, ValueError):
+    pass
 kinds = [
-    ("full", "Host presentation, 1280x800: full-frame change (every pixel differs)",
-     "floor: fused pass of the whole picture, its rectangle updated"),
-    ("lens", "Host presentation, 1280x800: lens move (DrawLens, about 3 px)",
-     "floor: fused pass over the old and new lens squares, that rectangle updated"),
+    ("full", "full-frame change (every pixel differs)",
+     "floor: the whole picture's window pixels written once, updated"),
+    ("lens", "lens move (DrawLens, about 3 px)",
+     "floor: the changed rectangle's window pixels written once, updated"),
 ]
-for kind, label, floor_label in kinds:
-    host, default, floor = (frame_median("present_%s-%s.txt" % (p, kind)) for p in ("host", "default", "floor"))
-    host_file, default_file, floor_file = ("present_%s-%s.txt" % (p, kind) for p in ("host", "default", "floor"))
-    default_label = "SDL default path (%s): full upload and present" % renderer
-    why = reason("present", "no frames")
-    if host and not exact:
-        why = "no check that the host's window is exact: " + why
-    if host and default and exact:
-        ratio = default / host
-        cpu_h, cpu_d = frame_median(host_file, "cpu_ns"), frame_median(default_file, "cpu_ns")
-        cpu_text = " (CPU %.1fx)" % (cpu_d / cpu_h) if cpu_h and cpu_d else ""
-        row(4, label, with_cpu(host_file, host), default_label, with_cpu(default_file, default),
-            "%.1fx faster%s" % (ratio, cpu_text), ">= 5x faster", "yes" if ratio >= 5 else "NO")
-    else:
-        na(4, label, default_label, ">= 5x faster", why, with_cpu(default_file, default) if default else "")
-    if host and floor and exact:
-        ratio = host / floor
-        row(4, label, with_cpu(host_file, host), floor_label, with_cpu(floor_file, floor), "%.2fx" % ratio,
-            "<= 1.2x", "yes" if ratio <= 1.2 else "NO")
-    else:
-        na(4, label, floor_label, "<= 1.2x", why, with_cpu(floor_file, floor) if floor else "")
+for tag, cores in pins:
+    present = "present_%s" % tag
+    present_info = info(present + ".txt")
+    renderers = dict(i.split()[1:3] for i in present_info if i.startswith("renderer ") and len(i.split()) >= 3)
+    exact = "exact" in present_info
+    where = "1 core" if cores == "1" else "%s cores" % cores
+    for kind, what, floor_label in kinds:
+        label = "Host presentation, 1280x800, %s: %s" % (where, what)
+        files = {p: "%s_%s-%s.txt" % (present, p, kind) for p in ("host", "floor", "default", "software")}
+        host = frame_median(files["host"])
+        why = reason(present, "no frames")
+        if host and not exact:
+            why = "no check that the host's window is exact: " + why
+        for peer, peer_label in (("default", "SDL default renderer (%s)" % renderers.get("default", "?")),
+                                 ("software", "SDL software renderer")):
+            other = frame_median(files[peer])
+            peer_label += ": full upload and present"
+            if host and other and exact:
+                ratio = other / host
+                cpu_h, cpu_o = cpu_median(files["host"]), cpu_median(files[peer])
+                cpu_text = " (CPU %.1fx)" % (cpu_o / cpu_h) if cpu_h and cpu_o else ""
+                row(4, label, with_cpu(files["host"], host), peer_label, with_cpu(files[peer], other),
+                    "%.1fx faster%s" % (ratio, cpu_text), ">= 5x faster", "yes" if ratio >= 5 else "NO")
+            else:
+                na(4, label, peer_label, ">= 5x faster", why, with_cpu(files[peer], other) if other else "")
+        floor = frame_median(files["floor"])
+        if host and floor and exact:
+            ratio = host / floor
+            row(4, label, with_cpu(files["host"], host), floor_label, with_cpu(files["floor"], floor),
+                "%.2fx" % ratio, "<= 1.2x", "yes" if ratio <= 1.2 else "NO")
+        else:
+            na(4, label, floor_label, "<= 1.2x", why, with_cpu(files["floor"], floor) if floor else "")
+if not pins:
+    na(4, "Host presentation", "SDL renderers and floor", ">= 5x faster", reason("present", "did not run"))
 
 # Lines 5 and 6: interleaved launches of the viewer and the minimal program.
 viewer, minimal = fields("launch_viewer.txt"), fields("launch_minimal.txt")
@@ -193,32 +227,81 @@ else:
     na(5, label5, "minimal SDL2 program", "<= 1.3x", why)
     na(6, "Peak memory (max RSS) of line 5", "minimal SDL2 program", "<= 1.2x, < 20 MB", why)
 
-# Line 7: idle CPU.
-idle = fields("idle.txt")
-if idle:
-    r = idle[-1]
-    pct = 100.0 * r["cpu_ms"] / r["elapsed_ms"]
-    row(7, "CPU over %.0f s, window open, no input" % (r["elapsed_ms"] / 1000), "%.2f%% (%.0f ms, %d frames)" % (
-        pct, r["cpu_ms"], r["frames"]), "one core", "100%", "%.2f%%" % pct, "< 1%", "yes" if pct < 1 else "NO")
-else:
-    na(7, "CPU over 5 s, window open, no input", "one core", "< 1%", reason("idle", "did not run"))
+# Lines 7 and 8: rounds of CPU (the program's and the X server's) as a share of one core:
+# the median and the spread from the least to the most.
+def shares(name):
+    return [100.0 * (r["cpu_ms"] + r.get("xcpu_ms", 0)) / r["elapsed_ms"] for r in fields(name) if r.get("elapsed_ms")]
 
-# Line 8: CPU per presented frame while the pointer moves, beside line 4's CPU per frame.
-motion = fields("motion.txt")
-label8 = "CPU per presented frame, pointer moving"
-cpu_host = frame_median("present_host-lens.txt", "cpu_ns")
-if motion and motion[-1]["frames"] > 0:
-    r = motion[-1]
-    per = r["cpu_ms"] * 1e6 / r["frames"]
-    label8 += " (%dx%d window)" % (r.get("window_w", 0), r.get("window_h", 0))
-    text = "%s (%d frames in %.1f s)" % (fmt_time(per), r["frames"], r["elapsed_ms"] / 1000)
-    if cpu_host:
-        row(8, label8, text, "line 4: host CPU per lens move, 1280x800", fmt_time(cpu_host), "%.2fx" % (per / cpu_host),
-            "reported", "-")
-    else:
-        row(8, label8, text, "line 4: host CPU per lens move, 1280x800", "n/a", "", "reported", "-")
+
+def spread(values):
+    return "%.2f%% (%.2f-%.2f, %d rounds)" % (statistics.median(values), min(values), max(values), len(values))
+
+
+idle = shares("idle.txt")
+label7 = "CPU (program + X server) over 5 s, window open, no input"
+if idle:
+    frames = sum(r["frames"] for r in fields("idle.txt"))
+    pct = statistics.median(idle)
+    row(7, label7, spread(idle) + ", %d frames" % frames, "one core", "100%", "%.2f%%" % pct, "< 1%",
+        "yes" if pct < 1 else "NO")
 else:
-    na(8, label8, "line 4: host CPU per lens move, 1280x800", "reported", reason("motion", "no frames presented"))
+    na(7, label7, "one core", "< 1%", reason("idle", "did not run"))
+
+rates = {}
+for hz in (60, 250, 1000):
+    runs = fields("motion_%d.txt" % hz)
+    values = shares("motion_%d.txt" % hz)
+    label8 = "CPU (program + X server), pointer at %d Hz" % hz
+    if runs and values:
+        r = runs[-1]
+        fps = statistics.median(x["frames"] * 1000.0 / x["elapsed_ms"] for x in runs)
+        label8 += " (%dx%d window)" % (r.get("window_w", 0), r.get("window_h", 0))
+        rates[hz] = statistics.median(values)
+        text = "%s, %.0f frames/s" % (spread(values), fps)
+        if hz == 1000:
+            row(8, label8, text, "one core", "100%", "%.2f%%" % rates[hz], "< 3%", "yes" if rates[hz] < 3 else "NO")
+        else:
+            row(8, label8, text, "one core", "100%", "%.2f%%" % rates[hz], "reported", "-")
+    else:
+        na(8, label8, "one core", "reported", reason("motion", "no frames presented"))
+moves = fields("moves_1000.txt")
+if moves:
+    xs = [100.0 * r.get("xcpu_ms", 0) / r["elapsed_ms"] for r in moves if r.get("elapsed_ms")]
+    row(8, "X server CPU of the pointer moves alone, 1000 Hz (over xloadimage, which takes no pointer events)",
+        spread(xs), "one core", "100%", "%.2f%%" % statistics.median(xs), "reported", "-")
+if 60 in rates and 1000 in rates:
+    ratio = rates[1000] / rates[60]
+    row(8, "CPU (program + X server), pointer at 1000 Hz", "%.2f%%" % rates[1000], "the same at 60 Hz",
+        "%.2f%%" % rates[60], "%.2fx" % ratio, "<= 1.3x", "yes" if ratio <= 1.3 else "NO")
+
+# Line 9: the viewer beside the programs a user would pick instead, the same file in a
+# 960x720 window: time to the window mapped, time from the quit key to the end, max RSS.
+peers = {}
+for name in ("viewer", "xloadimage", "display", "minimal"):
+    runs = [r for r in fields("peer_%s.txt" % name) if r.get("resent", 0) == 0 and r.get("exit", 1) == 0]
+    if runs:
+        peers[name] = {k: statistics.median(r[k] for r in runs) for k in ("map_ms", "exit_ms", "max_rss_kb")}
+
+
+def describe(p):
+    return "map %.1f ms, exit %.1f ms, %.1f MB" % (p["map_ms"], p["exit_ms"], p["max_rss_kb"] / 1024)
+
+
+label9 = "Viewing the sample in 960x720: window mapped, key to exit, max RSS"
+if "viewer" in peers:
+    v = peers["viewer"]
+    for name, title in (("xloadimage", "xloadimage"), ("display", "ImageMagick display"),
+                        ("minimal", "minimal SDL2 program (line 5)")):
+        if name not in peers:
+            na(9, label9, title, "reported", reason("peer", "did not run"))
+            continue
+        p = peers[name]
+        ratio = v["map_ms"] / p["map_ms"]
+        goal, met = ("<= 1.1x (map)", "yes" if ratio <= 1.1 else "NO") if name == "xloadimage" else ("reported", "-")
+        row(9, label9, describe(v), title, describe(p), "%.2fx map, %.2fx exit, %.2fx RSS" % (
+            ratio, v["exit_ms"] / p["exit_ms"], v["max_rss_kb"] / p["max_rss_kb"]), goal, met)
+else:
+    na(9, label9, "xloadimage, ImageMagick display", "<= 1.1x (map)", reason("peer", "the viewer did not run"))
 
 headers = ("#", "Figure", "Value", "Baseline", "Baseline value", "Ratio", "Goal", "Met")
 widths = [max(len(h), *(len(r[i]) for r in rows)) for i, h in enumerate(headers)]

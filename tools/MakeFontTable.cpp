@@ -1,7 +1,8 @@
-// Builds the 8x8 character set of the 256 code page 850 codes from a Linux console font
-// (PSF1 or PSF2, 8x8, with a Unicode table) and writes it as a C++ source of 2048 bytes.
+// Builds the character set of the 256 code page 850 codes from a Linux console font (PSF1 or
+// PSF2, 8 pixels wide, with a Unicode table) and writes it as a C++ source: the video BIOS's
+// 8x8 set (2048 bytes), or with a height of 16 the VGA text screen's 8x16 set (4096 bytes).
 //
-//   MakeFontTable <font.psf> <output.cpp>
+//   MakeFontTable <font.psf> <output.cpp> [height]
 //
 // Each code is looked up through the Unicode character it shows on the PC screen. A code
 // the font lacks gets a look-alike the font has, then its base letter, then a box.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/CodePage850.h"
+#include "platform/shared/Unicode.h"
 
 namespace {
 
@@ -36,13 +38,17 @@ uint32_t Le32(const std::vector<uint8_t>& d, std::size_t at)
     return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
 }
 
+std::size_t Height = 8;  // lines of a glyph, one byte each
+
 void ReadGlyphs(Font& font, const std::vector<uint8_t>& d, std::size_t at, std::size_t count)
 {
-    if (d.size() < at + count * 8) Fail("font file cut short in its glyphs");
+    if (d.size() < at + count * Height) Fail("font file cut short in its glyphs");
     for (std::size_t g = 0; g < count; ++g)
-        font.Glyphs.emplace_back(d.begin() + static_cast<std::ptrdiff_t>(at + g * 8),
-                                 d.begin() + static_cast<std::ptrdiff_t>(at + g * 8 + 8));
+        font.Glyphs.emplace_back(d.begin() + static_cast<std::ptrdiff_t>(at + g * Height),
+                                 d.begin() + static_cast<std::ptrdiff_t>(at + (g + 1) * Height));
 }
+
+[[noreturn]] void WrongSize() { Fail("not an 8x" + std::to_string(Height) + " font"); }
 
 void Map(Font& font, char32_t c, std::size_t glyph)
 {
@@ -55,13 +61,13 @@ void ReadPsf1(Font& font, const std::vector<uint8_t>& d)
 {
     if (d.size() < 4) Fail("font file cut short in its header");
     uint8_t mode = d[2];
-    if (d[3] != 8) Fail("not an 8x8 font");
+    if (d[3] != Height) WrongSize();
     std::size_t count = (mode & 1) ? 512 : 256;
     ReadGlyphs(font, d, 4, count);
     if (!(mode & 6)) Fail("font without a Unicode table");
     std::size_t glyph = 0;
     bool sequence = false;
-    for (std::size_t at = 4 + count * 8; at + 1 < d.size() && glyph < count; at += 2) {
+    for (std::size_t at = 4 + count * Height; at + 1 < d.size() && glyph < count; at += 2) {
         char32_t v = d[at] | d[at + 1] << 8;
         if (v == 0xFFFF) {
             ++glyph;
@@ -81,13 +87,13 @@ void ReadPsf2(Font& font, const std::vector<uint8_t>& d)
     if (d.size() < 32) Fail("font file cut short in its header");
     uint32_t headerSize = Le32(d, 8), flags = Le32(d, 12), count = Le32(d, 16);
     uint32_t charSize = Le32(d, 20), height = Le32(d, 24), width = Le32(d, 28);
-    if (charSize != 8 || height != 8 || width != 8) Fail("not an 8x8 font");
+    if (charSize != Height || height != Height || width != 8) WrongSize();
     if (count > 65536) Fail("implausible glyph count");
     ReadGlyphs(font, d, headerSize, count);
     if (!(flags & 1)) Fail("font without a Unicode table");
     std::size_t glyph = 0;
     bool sequence = false;
-    std::size_t at = headerSize + std::size_t{count} * 8;
+    std::size_t at = headerSize + std::size_t{count} * Height;
     while (at < d.size() && glyph < count) {
         uint8_t b = d[at];
         if (b == 0xFF) {
@@ -101,21 +107,9 @@ void ReadPsf2(Font& font, const std::vector<uint8_t>& d)
             ++at;
             continue;
         }
-        char32_t c = b;
-        int extra = 0;
-        if (b >= 0xF0) {
-            c = b & 0x07;
-            extra = 3;
-        } else if (b >= 0xE0) {
-            c = b & 0x0F;
-            extra = 2;
-        } else if (b >= 0xC0) {
-            c = b & 0x1F;
-            extra = 1;
-        }
-        ++at;
-        for (int k = 0; k < extra && at < d.size(); ++k, ++at) c = c << 6 | (d[at] & 0x3F);
-        if (!sequence) Map(font, c, glyph);
+        const Utf8Char c = DecodeUtf8(d.data() + at, d.size() - at);
+        at += c.Used;
+        if (!sequence && c.What == Utf8Char::Valid) Map(font, c.Code, glyph);
     }
 }
 
@@ -148,7 +142,14 @@ constexpr std::u32string_view Accented = U"ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÐÑÒ�
 constexpr std::u32string_view BaseLetter = U"AAAAAACEEEEIIIIDNOOOOOOUUUUYaaaaaaceeeeiiiiinoooooouuuuyy";
 static_assert(Accented.size() == BaseLetter.size());
 
-const Glyph Box = {0x00, 0x7E, 0x42, 0x42, 0x42, 0x42, 0x7E, 0x00};
+// A box of the glyph's height, for a code the font cannot draw.
+Glyph Box()
+{
+    Glyph g(Height, 0x42);
+    g.front() = g.back() = 0x00;
+    g[1] = g[Height - 2] = 0x7E;
+    return g;
+}
 
 std::string CodePoint(char32_t c)
 {
@@ -161,7 +162,7 @@ void MakeTable(const char* fontPath, const char* outputPath)
 {
     Font font = ReadFont(fontPath);
 
-    std::vector<Glyph> table(256, Glyph(8, 0));
+    std::vector<Glyph> table(256, Glyph(Height, 0));
     std::vector<std::string> notes;
     for (int code = 1; code < 256; ++code) {
         char32_t want = Cp850Glyph[static_cast<std::size_t>(code)];
@@ -184,7 +185,7 @@ void MakeTable(const char* fontPath, const char* outputPath)
         if (found != font.GlyphOf.end()) {
             table[static_cast<std::size_t>(code)] = font.Glyphs[found->second];
         } else {
-            table[static_cast<std::size_t>(code)] = Box;
+            table[static_cast<std::size_t>(code)] = Box();
             note = CodePoint(want) + " drawn as a box";
             std::fprintf(stderr, "MakeFontTable: code %s (%s) not in the font, drawn as a box\n", hex,
                          CodePoint(want).c_str());
@@ -196,10 +197,13 @@ void MakeTable(const char* fontPath, const char* outputPath)
     name = name.substr(name.find_last_of('/') + 1);
     std::ofstream out(outputPath, std::ios::binary);
     if (!out) Fail(std::string("cannot write ") + outputPath);
+    const bool bios = Height == 8;
     out << "// Generated by MakeFontTable from " << name << "; do not edit.\n"
-        << "// The 8x8 character set of code page 850, as the video BIOS hands it out.\n";
+        << (bios ? "// The 8x8 character set of code page 850, as the video BIOS hands it out.\n"
+                 : "// The 8x16 character set of code page 850, as the VGA text screen draws it.\n");
     for (const std::string& n : notes) out << "// " << n << "\n";
-    out << "#include \"platform/Bios.h\"\n\nnamespace {\nconst uint8_t Font[2048] = {\n";
+    out << (bios ? "#include \"platform/Bios.h\"\n" : "#include <cstdint>\n") << "\nnamespace {\nconst uint8_t Font["
+        << 256 * Height << "] = {\n";
     for (int code = 0; code < 256; ++code) {
         out << "   ";
         for (uint8_t b : table[static_cast<std::size_t>(code)]) {
@@ -211,7 +215,11 @@ void MakeTable(const char* fontPath, const char* outputPath)
         std::snprintf(s, sizeof s, "  // %02Xh\n", code);
         out << s;
     }
-    out << "};\n}  // namespace\n\nconst uint8_t* VideoFont8x8() { return Font; }\n";
+    out << "};\n}  // namespace\n\n";
+    if (bios)
+        out << "const uint8_t* VideoFont8x8() { return Font; }\n";
+    else
+        out << "const uint8_t* TextFont8x16();\nconst uint8_t* TextFont8x16() { return Font; }\n";
     if (!out) Fail(std::string("cannot write ") + outputPath);
 }
 
@@ -220,7 +228,12 @@ void MakeTable(const char* fontPath, const char* outputPath)
 int main(int argc, char** argv)
 {
     try {
-        if (argc != 3) Fail("usage: MakeFontTable <font.psf> <output.cpp>");
+        if (argc != 3 && argc != 4) Fail("usage: MakeFontTable <font.psf> <output.cpp> [height]");
+        if (argc == 4) {
+            const std::string h = argv[3];
+            if (h != "8" && h != "16") Fail("the height is 8 or 16");
+            Height = h == "8" ? 8 : 16;
+        }
         MakeTable(argv[1], argv[2]);
     } catch (const Failure& f) {
         std::fprintf(stderr, "MakeFontTable: %s\n", f.Why.c_str());

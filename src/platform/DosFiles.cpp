@@ -33,17 +33,20 @@ char32_t Fold(char32_t c)
     return c;
 }
 
+// A host name as characters to compare; a malformed byte stands for itself outside Unicode,
+// so it matches only the same byte.
 std::u32string Decode(const std::string& s)
 {
     std::u32string out;
+    const auto* b = reinterpret_cast<const uint8_t*>(s.data());
     for (std::size_t i = 0; i < s.size();) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        char32_t c = extra ? (b & (0x3F >> extra)) : b;
-        std::size_t j = i + 1;
-        for (int k = 0; k < extra && j < s.size(); ++k, ++j) c = (c << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
-        out += Fold(c);
-        i = j;
+        const Utf8Char d = DecodeUtf8(b + i, s.size() - i);
+        if (d.What == Utf8Char::Valid) {
+            out += Fold(d.Code);
+        } else {
+            for (std::size_t k = 0; k < d.Used; ++k) out += static_cast<char32_t>(0x110000 + b[i + k]);
+        }
+        i += d.Used;
     }
     return out;
 }

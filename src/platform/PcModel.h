@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ShortString.h"
+#include "platform/shared/Unicode.h"
 
 // Power-on state: memory zeroed, the DAC and CRT at rest, no file open, the heap empty, no
 // VBE functions, no program argument.
@@ -81,14 +82,6 @@ void BiosTeletype(uint8_t c);
 
 // Runs the system's start-up: module state cleared, then the program itself.
 [[noreturn]] void RunProgram();
-
-// Unicode helpers for the host edge.
-std::string Cp850ToUtf8(const uint8_t* bytes, std::size_t n);
-// Appends a character of the Basic Multilingual Plane as UTF-8.
-void AppendUtf8(std::string& out, char32_t c);
-// Appends the code page 850 codes of the UTF-8 text; characters without one are replaced by
-// the given code. Returns how many were replaced.
-int Utf8ToCp850(const std::string& utf8, std::string& out, uint8_t replacement);
 
 // The file layer's mapping of host errors onto DOS codes.
 uint8_t DosErrorFromErrno(int err);

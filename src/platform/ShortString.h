@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/CodePage850.h"
+#include "platform/shared/Unicode.h"
 
 struct ShortString {
     uint8_t Len;
@@ -18,25 +19,10 @@ consteval ShortString Cp850(const char (&utf8)[N])
     ShortString s{};
     std::size_t i = 0;
     while (i + 1 < N) {
-        char32_t c = static_cast<unsigned char>(utf8[i]);
-        int extra = 0;
-        if (c >= 0xF0) {
-            c &= 0x07;
-            extra = 3;
-        } else if (c >= 0xE0) {
-            c &= 0x0F;
-            extra = 2;
-        } else if (c >= 0xC0) {
-            c &= 0x1F;
-            extra = 1;
-        } else if (c >= 0x80)
-            throw "malformed UTF-8";
-        ++i;
-        for (int k = 0; k < extra; ++k, ++i) {
-            if (i + 1 >= N) throw "malformed UTF-8";
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-        }
-        int code = Cp850FromUnicode(c);
+        const Utf8Char c = DecodeUtf8(utf8 + i, N - 1 - i);
+        if (c.What != Utf8Char::Valid) throw "malformed UTF-8";
+        i += c.Used;
+        int code = Cp850FromUnicode(c.Code);
         if (code < 0) throw "character without a code page 850 code";
         if (s.Len == 255) throw "text longer than 255 characters";
         s.Ch[s.Len++] = static_cast<uint8_t>(code);

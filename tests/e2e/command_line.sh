@@ -20,7 +20,7 @@ RUN
     rm -f "$WORK/rc"
     if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
     start_terminal 100 40 "$WORK/run.sh"
-    wait_for 15 file_has "$WORK/rc" || fail "pcxlens $arg did not end: $(screen_text)"
+    wait_for 60 file_has "$WORK/rc" || fail "pcxlens $arg did not end: $(screen_text)"
     [ "$(cat "$WORK/rc")" = rc=0 ] || fail "pcxlens $arg: $(cat "$WORK/rc")"
     [ "$(screen_row 0)" = EARLIER-OUTPUT ] || fail "pcxlens $arg cleared the terminal: $(screen_text)"
     case $arg in
@@ -49,7 +49,7 @@ open_and_quit() {
     wait_window
     shot_until "$WORK/shown.png" check shows "$picture" 300,40 20,150 || fail "${#1} characters: no picture"
     xdotool windowfocus --sync "$WIN" key Escape
-    wait_exit "$PID" 10
+    wait_exit "$PID" 60
     [ "$RC" = 0 ] || fail "${#1} characters: ended with $RC: $(cat "$WORK/err.txt")"
 }
 

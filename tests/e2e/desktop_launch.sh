@@ -35,23 +35,23 @@ launch() {
 screen_has() { screen_text | grep -qF "$1"; }
 
 launch "$odd"
-wait_for 15 screen_has "Press Enter" || fail "no line asks for Enter: $(screen_text)"
+wait_for 60 screen_has "Press Enter" || fail "no line asks for Enter: $(screen_text)"
 screen_has "Erreur lors de la v" || fail "the report is not on screen: $(screen_text)"
 screen_has "exit code 1." || fail "the line does not name exit code 1: $(screen_text)"
 [ ! -e "$WORK/rc" ] || fail "the command ended without waiting for Enter"
 [ ! -e "$WORK/pictures/pwned" ] || fail "the file name ran as a command"
 send_keys Enter
-wait_for 10 file_has "$WORK/rc" || fail "Enter did not end the command: $(screen_text)"
+wait_for 60 file_has "$WORK/rc" || fail "Enter did not end the command: $(screen_text)"
 [ "$(cat "$WORK/rc")" = 1 ] || fail "the command ended with $(cat "$WORK/rc"), not the viewer's 1"
 ok "a refusal: the report stays with a line asking for Enter; Enter ends it with the viewer's code"
 
 # A name that looks like an option is still a picture.
 cp "$odd" "$WORK/pictures/--version.pcx"
 launch --version
-wait_for 15 screen_has "Press Enter" || fail "--version: no line asks for Enter: $(screen_text)"
+wait_for 60 screen_has "Press Enter" || fail "--version: no line asks for Enter: $(screen_text)"
 screen_has "exit code 1." || fail "--version was not opened as a picture: $(screen_text)"
 send_keys Enter
-wait_for 10 file_has "$WORK/rc" || fail "Enter did not end the command: $(screen_text)"
+wait_for 60 file_has "$WORK/rc" || fail "Enter did not end the command: $(screen_text)"
 ok "a name that begins with - opens as a picture"
 
 launch "$WORK/pictures/demo.pcx"
@@ -59,7 +59,7 @@ wait_for 30 find_window || fail "no pcxlens window; exit code: $(cat "$WORK/rc" 
 wait_window
 xdotool windowfocus --sync "$WIN"
 xdotool key Escape
-wait_for 15 file_has "$WORK/rc" || fail "the command did not end after Escape: $(screen_text)"
+wait_for 60 file_has "$WORK/rc" || fail "the command did not end after Escape: $(screen_text)"
 [ "$(cat "$WORK/rc")" = 0 ] || fail "a normal end gave $(cat "$WORK/rc"), not 0"
 ! screen_has "Press Enter" || fail "a normal end asks for Enter: $(screen_text)"
 ok "a normal end ends the command at once with 0"

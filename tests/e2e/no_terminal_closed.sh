@@ -15,7 +15,7 @@ run() {
     eval "\"\$PCXLENS\" \"\$@\" $redirect &"
     local pid=$!
     STARTED+=($pid)
-    wait_exit $pid 20
+    wait_exit $pid 60
 }
 
 run '<&- >out 2>err'

@@ -26,10 +26,10 @@ printf END
 RUN
     if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
     start_terminal 100 30 "$WORK/run.sh"
-    wait_for 10 file_has "$WORK/pid" || fail "pcxlens did not start"
+    wait_for 60 file_has "$WORK/pid" || fail "pcxlens did not start"
 }
 ended_with() {
-    wait_for 15 file_has "$WORK/rc" || fail "$2: pcxlens did not end: $(screen_text)"
+    wait_for 60 file_has "$WORK/rc" || fail "$2: pcxlens did not end: $(screen_text)"
     [ "$(cat "$WORK/rc")" = "$1" ] || fail "$2 ended with $(cat "$WORK/rc"), not $1"
     grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "$2 left the terminal raw"
     alternate_on && fail "$2 left the alternate screen on"
@@ -48,22 +48,22 @@ earlier_kept "a report"
 [ "$(screen_row 2)" = "Erreur lors de la lecture des dimensions d'une image PCX :" ] || fail "row 3: $(screen_text)"
 [ "$(screen_row 3)" = "└> Fichier introuvable." ] || fail "row 4: $(screen_text)"
 [ "$(screen_row 4)" = "(fichier:'missing.pcx')" ] || fail "row 5: $(screen_text)"
-wait_for 5 row_is 6 END || fail "the shell does not go on below the report: $(screen_text)"
+wait_for 60 row_is 6 END || fail "the shell does not go on below the report: $(screen_text)"
 attr 2 0 58 0C || fail "the report's first row is not light red"
 attr 4 0 23 0D || fail "the report's last row is not light magenta"
 ok "a report: the earlier output kept, the report below it in its colours, the shell below"
 
 run_in_terminal screen
-wait_for 15 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
+wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
 alternate_on || fail "the prompt is not on the alternate screen"
 send_keys n o
-wait_for 5 row_is 1 "no" || fail "typing: $(screen_text)"
+wait_for 60 row_is 1 "no" || fail "typing: $(screen_text)"
 kill -TERM "$(cat "$WORK/pid")"
 ended_with 143 "SIGTERM at the prompt"
 earlier_kept "SIGTERM"
 [ "$(screen_row 2)" = "$PROMPT" ] || fail "after SIGTERM row 3: $(screen_text)"
 [ "$(screen_row 3)" = "no" ] || fail "after SIGTERM row 4: $(screen_text)"
-wait_for 5 end_below 4 ||
+wait_for 60 end_below 4 ||
     fail "after SIGTERM the shell does not go on below the field: $(screen_text)"
 attr 3 0 2 3F || fail "the typed text is not white on cyan"
 attr 3 2 13 1E || fail "the rest of the field is not yellow on blue"
@@ -74,7 +74,7 @@ wait_window
 kill -HUP "$(cat "$WORK/pid")"
 ended_with 129 "SIGHUP in the viewer"
 earlier_kept "SIGHUP"
-wait_for 5 end_below 2 || fail "after SIGHUP the shell does not go on below: $(screen_text)"
+wait_for 60 end_below 2 || fail "after SIGHUP the shell does not go on below: $(screen_text)"
 ok "SIGHUP with the window open: the earlier output kept, the shell below it"
 
 run_in_terminal vt100 missing

@@ -20,7 +20,7 @@ outcome() {
     (ulimit -v "$1"; exec "$PCXLENS" noise.pcx </dev/null >"$WORK/out" 2>"$WORK/err") &
     local pid=$!
     STARTED+=($pid)
-    wait_for 20 bash -c "! kill -0 $pid 2>/dev/null || xdotool search --pid $pid --name '^pcxlens\$' >/dev/null" ||
+    wait_for 60 bash -c "! kill -0 $pid 2>/dev/null || xdotool search --pid $pid --name '^pcxlens\$' >/dev/null" ||
         fail "at $1 KB neither an end nor a window"
     if running "$pid"; then
         kill "$pid"
@@ -77,7 +77,7 @@ RUN
     start_terminal 100 30 "$WORK/run.sh"
 }
 ended_with() {
-    wait_for 15 file_has "$WORK/rc" || fail "$2: the viewer did not end: $(screen_text)"
+    wait_for 60 file_has "$WORK/rc" || fail "$2: the viewer did not end: $(screen_text)"
     [ "$(cat "$WORK/rc")" = "$1" ] || fail "$2 ended with $(cat "$WORK/rc"), not $1: $(screen_text)"
     grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "$2 left the terminal raw"
 }

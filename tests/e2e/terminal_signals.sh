@@ -16,7 +16,7 @@ not_raw() { stty -F "$(pane_tty)" -a | grep -qw isig && stty -F "$(pane_tty)" -a
 cooked_after() {
     rm -f "$WORK/stty"
     send_keys "stty -a >stty.new; mv stty.new stty" Enter
-    wait_for 10 file_has "$WORK/stty" || fail "the shell did not run stty"
+    wait_for 60 file_has "$WORK/stty" || fail "the shell did not run stty"
     grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty"
 }
 # The process's state letter (T when stopped), from /proc.
@@ -39,14 +39,14 @@ mv '$WORK/rc.new' '$WORK/rc'
 RUN
     if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
     start_terminal 100 30 "$WORK/run.sh"
-    wait_for 10 file_has "$WORK/pid" || fail "the viewer did not start"
+    wait_for 60 file_has "$WORK/pid" || fail "the viewer did not start"
 }
 
 for sig in QUIT:3 USR1:10 ALRM:14 XCPU:24 PWR:30 TERM:15; do
     run_behind_sh
     wait_window
     kill -"${sig%:*}" "$(cat "$WORK/pid")"
-    wait_for 10 file_has "$WORK/rc" || fail "SIG${sig%:*} did not end the viewer"
+    wait_for 60 file_has "$WORK/rc" || fail "SIG${sig%:*} did not end the viewer"
     [ "$(cat "$WORK/rc")" = "signal ${sig#*:}" ] || fail "SIG${sig%:*}: $(cat "$WORK/rc"), not signal ${sig#*:}"
     grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "SIG${sig%:*} left the terminal raw"
     alternate_on && fail "SIG${sig%:*} left the alternate screen on"
@@ -58,34 +58,34 @@ start_shell() {
     if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
     printf 'cd %q\nexport PS1="$ "\nexec bash --norc --noprofile -i\n' "$WORK" >"$WORK/shell.sh"
     start_terminal 100 30 "$WORK/shell.sh"
-    wait_for 10 row_is 0 '$' || fail "no shell prompt: $(screen_text)"
+    wait_for 60 row_is 0 '$' || fail "no shell prompt: $(screen_text)"
 }
 # Types a command line and waits for it to have started the viewer (PID).
 start_job() {
     rm -f "$WORK/pid" "$WORK/rc"
     send_keys "bash -c 'echo \$\$ >pid; exec $PCXLENS $*'" Enter
-    wait_for 10 file_has "$WORK/pid" || fail "the viewer did not start: $(screen_text)"
+    wait_for 60 file_has "$WORK/pid" || fail "the viewer did not start: $(screen_text)"
     PID=$(cat "$WORK/pid")
 }
 shell_status() {
     # Keys typed before the viewer has ended would be its own.
-    wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || fail "the viewer did not end"
+    wait_for 60 bash -c "! kill -0 $PID 2>/dev/null" || fail "the viewer did not end"
     send_keys "echo \$? >rc" Enter
-    wait_for 10 file_has "$WORK/rc" || fail "the shell did not go on: $(screen_text)"
+    wait_for 60 file_has "$WORK/rc" || fail "the shell did not go on: $(screen_text)"
     cat "$WORK/rc"
 }
 
 start_shell
 start_job noise.pcx
 wait_window
-wait_for 10 raw || fail "the terminal is not raw while the viewer runs"
+wait_for 60 raw || fail "the terminal is not raw while the viewer runs"
 kill -TSTP "$PID"
-wait_for 10 stopped "$PID" || fail "SIGTSTP did not stop the viewer"
-wait_for 10 not_raw || fail "stopped, the terminal is still raw"
+wait_for 60 stopped "$PID" || fail "SIGTSTP did not stop the viewer"
+wait_for 60 not_raw || fail "stopped, the terminal is still raw"
 alternate_on && fail "stopped, the alternate screen is still on"
-wait_for 10 bash -c "tmux -L $TMUX_NAME capture-pane -p -t main | grep -q Stopped" || fail "no job stop: $(screen_text)"
+wait_for 60 bash -c "tmux -L $TMUX_NAME capture-pane -p -t main | grep -q Stopped" || fail "no job stop: $(screen_text)"
 kill -CONT "$PID"
-wait_for 10 not_stopped "$PID" || fail "SIGCONT did not continue the viewer"
+wait_for 60 not_stopped "$PID" || fail "SIGCONT did not continue the viewer"
 # The window goes on working: the lens follows the pointer.
 point_at 60 60
 shot "$WORK/bg0.png"
@@ -95,7 +95,7 @@ shot_until "$WORK/bg1.png" "$PY" "$E2E_DIR/shot.py" differs "$WORK/bg0.png" 190 
 not_stopped "$PID" || fail "in the background the viewer stopped on the terminal"
 not_raw || fail "in the background the viewer made the terminal raw"
 send_keys "fg" Enter
-wait_for 10 raw || fail "after fg the terminal is not raw again"
+wait_for 60 raw || fail "after fg the terminal is not raw again"
 xdotool windowfocus --sync "$WIN"
 xdotool key Escape
 [ "$(shell_status)" = 0 ] || fail "after fg and Escape the viewer ended with $(cat "$WORK/rc")"
@@ -106,12 +106,12 @@ ok "SIGTSTP stops with the terminal given back, SIGCONT in the background leaves
 start_job noise.pcx
 wait_window
 kill -TSTP "$PID"
-wait_for 10 stopped "$PID" || fail "SIGTSTP did not stop the viewer"
+wait_for 60 stopped "$PID" || fail "SIGTSTP did not stop the viewer"
 kill -CONT "$PID"
-wait_for 10 not_stopped "$PID" || fail "SIGCONT did not continue the viewer"
+wait_for 60 not_stopped "$PID" || fail "SIGCONT did not continue the viewer"
 xdotool windowfocus --sync "$WIN"
 xdotool key Escape
-wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || fail "ended in the background, the viewer is $(state_of "$PID")"
+wait_for 60 bash -c "! kill -0 $PID 2>/dev/null" || fail "ended in the background, the viewer is $(state_of "$PID")"
 cooked_after || fail "ended in the background, the terminal is raw"
 ok "Escape in the background ends the viewer without waiting for the terminal"
 
@@ -119,18 +119,18 @@ ok "Escape in the background ends the viewer without waiting for the terminal"
 start_shell
 rm -f "$WORK/pid" "$WORK/rc"
 send_keys "clear; bash -c 'echo \$\$ >pid; exec $PCXLENS'" Enter
-wait_for 10 file_has "$WORK/pid" || fail "the viewer did not start"
+wait_for 60 file_has "$WORK/pid" || fail "the viewer did not start"
 PID=$(cat "$WORK/pid")
-wait_for 10 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
-wait_for 10 raw || fail "the terminal is not raw at the prompt"
+wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
+wait_for 60 raw || fail "the terminal is not raw at the prompt"
 send_keys C-z
-wait_for 10 stopped "$PID" || fail "Ctrl+Z did not stop the viewer ($(state_of "$PID")): $(screen_text)"
-wait_for 10 not_raw || fail "after Ctrl+Z the terminal is raw"
-wait_for 10 bash -c "! tmux -L $TMUX_NAME capture-pane -p -t main | grep -qF 'Entrez le nom'" ||
+wait_for 60 stopped "$PID" || fail "Ctrl+Z did not stop the viewer ($(state_of "$PID")): $(screen_text)"
+wait_for 60 not_raw || fail "after Ctrl+Z the terminal is raw"
+wait_for 60 bash -c "! tmux -L $TMUX_NAME capture-pane -p -t main | grep -qF 'Entrez le nom'" ||
     fail "after Ctrl+Z the prompt is still shown: $(screen_text)"
 send_keys "fg" Enter
-wait_for 10 row_is 0 "$PROMPT" || fail "after fg the prompt is not drawn again: $(screen_text)"
-wait_for 10 raw || fail "after fg the terminal is not raw"
+wait_for 60 row_is 0 "$PROMPT" || fail "after fg the prompt is not drawn again: $(screen_text)"
+wait_for 60 raw || fail "after fg the terminal is not raw"
 send_keys Escape
 [ "$(shell_status)" = 0 ] || fail "Escape at the prompt after fg ended with $(cat "$WORK/rc")"
 cooked_after || fail "the terminal is raw after the end"

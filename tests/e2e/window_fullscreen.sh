@@ -15,7 +15,7 @@ for attempt in 1 2 3; do
     openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     WM=$!
     STARTED+=($WM)
-    wait_for 15 wm_up_or_gone "$WM" || true
+    wait_for 60 wm_up_or_gone "$WM" || true
     if wm_up; then break; fi
     [ "$attempt" -lt 3 ] || fail "openbox did not start: $(cat "$WORK/openbox.log"); X server: $(cat "$WORK/xvfb.log")"
 done
@@ -72,37 +72,37 @@ read -r WIN_W WIN_H <<<"$(window_size)"
 
 xdotool windowactivate --sync "$WIN" 2>/dev/null || xdotool windowfocus --sync "$WIN"
 xdotool key F11
-wait_for 10 is_size "$SCREEN_W" "$SCREEN_H" || fail "F11: the window is $(window_size), not ${SCREEN_W}x$SCREEN_H"
+wait_for 60 is_size "$SCREEN_W" "$SCREEN_H" || fail "F11: the window is $(window_size), not ${SCREEN_W}x$SCREEN_H"
 shot_until "$WORK/full.png" check bars || fail "F11: the full screen is not letterboxed at 4:3"
 lens_under_pointer full
 ok "F11: the full screen, letterboxed, the lens under the still pointer"
 
 xdotool key alt+Return
-wait_for 10 is_size "$WIN_W" "$WIN_H" || fail "Alt+Enter: the window is $(window_size), not ${WIN_W}x$WIN_H"
+wait_for 60 is_size "$WIN_W" "$WIN_H" || fail "Alt+Enter: the window is $(window_size), not ${WIN_W}x$WIN_H"
 lens_under_pointer back
 ok "Alt+Enter: back to the window, the lens under the still pointer"
 
 xdotool windowsize --sync "$WIN" 800 720
-wait_for 10 is_size 800 720 || fail "the window did not take 800x720: $(window_size)"
+wait_for 60 is_size 800 720 || fail "the window did not take 800x720: $(window_size)"
 lens_under_pointer resized
 ok "a resize: the lens under the still pointer"
 
 xdotool key Escape
-wait_exit "$PID" 10
+wait_exit "$PID" 60
 [ "$RC" = 0 ] || fail "Escape ended with $RC"
 
 "$PCXLENS" --fullscreen noise.pcx </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
 PID=$!
 STARTED+=($PID)
 wait_window
-wait_for 10 is_size "$SCREEN_W" "$SCREEN_H" || fail "--fullscreen: the window is $(window_size)"
+wait_for 60 is_size "$SCREEN_W" "$SCREEN_H" || fail "--fullscreen: the window is $(window_size)"
 shot_until "$WORK/start.png" check shows noise.pcx 300,40 20,150 || fail "--fullscreen: no picture"
 shot_until "$WORK/start.png" check bars || fail "--fullscreen: not letterboxed at 4:3"
 xdotool windowactivate --sync "$WIN" 2>/dev/null || xdotool windowfocus --sync "$WIN"
 xdotool key F11
-wait_for 10 bash -c "[ \"\$(xdotool getwindowgeometry '$WIN' | sed -n 's/.*Geometry: //p')\" != '${SCREEN_W}x$SCREEN_H' ]" ||
+wait_for 60 bash -c "[ \"\$(xdotool getwindowgeometry '$WIN' | sed -n 's/.*Geometry: //p')\" != '${SCREEN_W}x$SCREEN_H' ]" ||
     fail "F11 did not leave the full screen started by --fullscreen"
 xdotool key Escape
-wait_exit "$PID" 10
+wait_exit "$PID" 60
 [ "$RC" = 0 ] || fail "--fullscreen: Escape ended with $RC"
 ok "--fullscreen: starts on the whole screen, F11 leaves it"

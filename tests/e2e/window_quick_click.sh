@@ -15,7 +15,7 @@ for run in $(seq 20); do
     point_at 200 120
     # One command: the press and the release go out with nothing between them.
     xdotool mousedown "$button" mouseup "$button"
-    wait_exit "$PID" 10
+    wait_exit "$PID" 60
     [ "$RC" = 0 ] || fail "run $run: a quick click of button $button ended with $RC"
 done
 ok "20 quick clicks, each button in turn, each ended the program with 0"

@@ -91,6 +91,13 @@ const Case Cases[] = {
      false, TermInput::Skip, 1, 0, 0},
     {"\x80", false, TermInput::Skip, 1, 0, 0},
     {"\xff", false, TermInput::Skip, 1, 0, 0},
+    // Malformed UTF-8 is dropped as the argument conversion replaces it: byte by byte.
+    {"\xc0\xaf", false, TermInput::Skip, 1, 0, 0},      // an overlong slash
+    {"\xe0\x80", false, TermInput::Skip, 1, 0, 0},      // overlong from its second byte on
+    {"\xed\xa0\x80", false, TermInput::Skip, 1, 0, 0},  // a surrogate
+    {"\xe2\x94"
+     "a",
+     false, TermInput::Skip, 2, 0, 0},
 };
 
 TEST(TermKeys, SequencesAndCharactersDecodeToPcKeystrokes)

@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <string>
 
-// The lens is an 80-pixel square whose top left corner is the driver's position: the host
-// puts its middle under the pointer.
-constexpr int LensHalf = 40;
-
 // Before anything else: the standard files there, an end for what nobody catches.
 void ProcessStart();
 

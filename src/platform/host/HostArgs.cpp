@@ -14,6 +14,7 @@
 #include "platform/PcModel.h"
 #include "platform/host/Host.h"
 #include "platform/host/ShellWord.h"
+#include "platform/shared/Argument.h"
 
 namespace {
 
@@ -39,17 +40,6 @@ const char Usage[] =
 {
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     std::exit(std::fflush(stdout) == 0 && written ? 0 : 1);
-}
-
-void SetArgument(const char* arg)
-{
-    // The system sees code page 850; the file layer opens the argument's own bytes.
-    std::string cp850;
-    Utf8ToCp850(arg, cp850, '?');
-    ShortString s{};
-    s.Len = static_cast<uint8_t>(cp850.size() > 255 ? 255 : cp850.size());
-    for (int i = 0; i < s.Len; ++i) s.Ch[i] = static_cast<uint8_t>(cp850[static_cast<std::size_t>(i)]);
-    SetFirstArgument(s, arg);
 }
 
 // A relative name that begins with "-" would read as an option.
@@ -99,9 +89,9 @@ void HostTakeArguments(int argc, char** argv)
         else if (picture == nullptr)
             picture = argv[i];
         else
-            ignored += " " + ShellWord(argv[i]);
+            ignored.append(" ").append(ShellWord(argv[i]));
     }
-    if (picture != nullptr) SetArgument(picture);
+    if (picture != nullptr) SetArgumentFromUtf8(picture);
     if (!ignored.empty()) HostNoteForEnd("pcxlens: one picture at a time; ignored:" + ignored);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/host/TermKeys.h"
 
 #include "platform/CodePage850.h"
+#include "platform/shared/Unicode.h"
 
 namespace {
 
@@ -140,21 +141,15 @@ TermInput DecodeSs3(const uint8_t* b, std::size_t n, bool timedOut)
     }
 }
 
-TermInput DecodeUtf8(const uint8_t* b, std::size_t n, bool timedOut)
+TermInput CharacterOf(const uint8_t* b, std::size_t n, bool timedOut)
 {
-    uint8_t lead = b[0];
-    std::size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    if (lead < 0xC2 || lead > 0xF4) return SkipOf(1);
-    char32_t c = lead & (0x3F >> extra);
-    for (std::size_t k = 1; k <= extra; ++k) {
-        if (k >= n) return timedOut ? SkipOf(n) : NeedMore;
-        if ((b[k] & 0xC0) != 0x80) return SkipOf(k);
-        c = (c << 6) | (b[k] & 0x3F);
-    }
-    int code = Cp850FromUnicode(c);
+    const Utf8Char d = DecodeUtf8(b, n);
+    if (d.What == Utf8Char::Truncated) return timedOut ? SkipOf(n) : NeedMore;
+    if (d.What == Utf8Char::Malformed) return SkipOf(d.Used);
+    int code = Cp850FromUnicode(d.Code);
     // Characters without a code page 850 code are dropped: the PC keyboard cannot type them.
-    if (code <= 0) return SkipOf(extra + 1);
-    return KeyOf(extra + 1, static_cast<uint8_t>(code), 0);
+    if (code <= 0) return SkipOf(d.Used);
+    return KeyOf(d.Used, static_cast<uint8_t>(code), 0);
 }
 
 }  // namespace
@@ -185,5 +180,5 @@ TermInput DecodeTermInput(const uint8_t* b, std::size_t n, bool timedOut)
     }
     if (c < 0x20) return KeyOf(1, c, 0);  // Ctrl+letter gives the letter's control code
     if (c < 0x80) return KeyOf(1, c, 0);
-    return DecodeUtf8(b, n, timedOut);
+    return CharacterOf(b, n, timedOut);
 }

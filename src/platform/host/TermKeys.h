@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host/PcKeys.h"
+#include "platform/shared/PcKeys.h"
 
 // Escape bytes arriving closer together than this belong to one sequence; a lone Escape is
 // told from the start of a sequence by the silence after it.

@@ -6,20 +6,12 @@
 
 #include "platform/CodePage850.h"
 #include "platform/PcModel.h"
+#include "platform/shared/TextColours.h"
 
 namespace {
 
 // The PC numbers its colours blue 1, green 2, red 4; ANSI numbers them red 1, green 2, blue 4.
 constexpr uint8_t AnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The VGA text palette: low intensity at two thirds, high adds one third, and colour 6 is
-// brown, not dark yellow, because the monitor halves its green.
-constexpr uint8_t PcRgb[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
 
 std::string MoveTo(int column, int row)
 {
@@ -39,8 +31,8 @@ std::string AttributeSgr(uint8_t attr, bool trueColour)
     int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
     char text[64];
     if (trueColour)
-        std::snprintf(text, sizeof text, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%dm", PcRgb[fg][0], PcRgb[fg][1],
-                      PcRgb[fg][2], PcRgb[bg][0], PcRgb[bg][1], PcRgb[bg][2]);
+        std::snprintf(text, sizeof text, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%dm", TextRgb[fg][0], TextRgb[fg][1],
+                      TextRgb[fg][2], TextRgb[bg][0], TextRgb[bg][1], TextRgb[bg][2]);
     else
         std::snprintf(text, sizeof text, "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + AnsiOfPc[fg & 7], 40 + AnsiOfPc[bg]);
     return text;

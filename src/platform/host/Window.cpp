@@ -2,15 +2,18 @@
 // window's keys as the keyboard. Drawn straight into the window surface, without a renderer.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/Bios.h"
 #include "platform/PcModel.h"
+#include "platform/host/FramePacing.h"
 #include "platform/host/Host.h"
-#include "platform/host/PcKeys.h"
 #include "platform/host/TermKeys.h"
-#include "platform/host/WindowScale.h"
+#include "platform/shared/PcKeys.h"
+#include "platform/shared/WindowScale.h"
 
 namespace {
 
@@ -276,15 +279,73 @@ bool BuildColours(const SDL_PixelFormat* format)
     return changed;
 }
 
-// Sleeps until the window, the terminal or a signal has something.
+// Frames paced to the display: a frame that comes within a refresh period of the last one
+// waits for the period's end, and the event wait ends then to show the newest content.
+unsigned Presents;  // frames WindowPresent has drawn
+SDL_Window* PacedWindow;
+int64_t PresentPeriod;
+int64_t LastPresent = NeverPresented;
+bool FramePending;
+int64_t FrameDue;
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool FrameChanged()
+{
+    return !ShownValid || NeedFull || !ColoursValid || DacChangeCount() != ColoursDac ||
+           std::memcmp(Shown, GraphicsMemory(), sizeof Shown) != 0;
+}
+
+// Whether anything changed is WindowPresent's to find out; a frame held back is checked
+// before the wait, so an idle window sets no timer.
+void PacedPresent()
+{
+    if (Win == nullptr) {
+        FramePending = false;
+        return;
+    }
+    // A new window, or one exposed or resized, may be on another display.
+    if (Win != PacedWindow || NeedFull) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(Win);
+        const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+        PresentPeriod = RefreshPeriodNs(known ? mode.refresh_rate : 0);
+        PacedWindow = Win;
+    }
+    const int64_t now = NowNs();
+    const PaceDecision d = PaceFrame(now, LastPresent, PresentPeriod, true);
+    FramePending = d.Pending;
+    FrameDue = d.PresentAt;
+    if (!d.PresentNow) return;
+    const unsigned before = Presents;
+    WindowPresent();
+    if (Presents != before) LastPresent = now;
+}
+
+// Sleeps until the window, the terminal or a signal has something, or a held frame is due.
+// Nothing that comes while a frame is held can be shown before the frame is due, so that
+// sleep does not wake for input (a wake-up per pointer move costs more than the drawing):
+// what came is read then, and the system draws the newest state before it is shown.
 void WaitForNews()
 {
-    SDL_Event e;
-    if (WakeArm() ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, UnwokenWaitMs)) Handle(e);
+    const bool woken = WakeArm();
+    if (FramePending && !FrameChanged()) FramePending = false;
+    bool came = false;
+    if (FramePending) {
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(FrameDue)));
+        came = HandlePending();
+    } else {
+        SDL_Event e;
+        if (woken ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, UnwokenWaitMs)) Handle(e);
+    }
     HandlePending();
-    TerminalPollKeys();
+    came = TerminalPollKeys() || came;
     SignalsCheck();
-    WindowPresent();
+    if (!came) PacedPresent();
 }
 
 void OpenWindow()
@@ -444,6 +505,7 @@ void WindowPresent()
     }
     ShownValid = true;
     NeedFull = false;
+    ++Presents;
     DrawnSurface = surface;
     DrawnTarget = target;
     DrawnPixels = surface->pixels;
@@ -489,7 +551,7 @@ void WindowPump(bool wait)
     SignalsCheck();
     bool news = HandlePending();
     news = TerminalPollKeys() || news;
-    WindowPresent();
+    PacedPresent();
     if (wait) {
         while (!RingHasKey()) WaitForNews();
         IdlePolls = 0;

@@ -1,5 +1,5 @@
 // The picture's place in the window, pointer mapping, and the scaler.
-#include "platform/host/WindowScale.h"
+#include "platform/shared/WindowScale.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

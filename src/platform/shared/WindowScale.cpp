@@ -1,5 +1,5 @@
 // The picture's place in the window and the fused palette conversion and scaling.
-#include "platform/host/WindowScale.h"
+#include "platform/shared/WindowScale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -127,6 +127,8 @@ void DrawScaledArea(const uint8_t* frame, const uint32_t* colours, const ScaleMa
     const uint16_t* columns = m.Columns.data() + (cells.X - b.X);
     const std::size_t bytes = static_cast<std::size_t>(cells.W) * 4;
     int previous = -1;
+    // Each picture pixel's colour is looked up once, not once per window column showing it.
+    uint32_t converted[PictureColumns];
     for (int y = cells.Y; y < cells.Y + cells.H; ++y) {
         uint32_t* out = row(y);
         const int line = m.Lines[static_cast<std::size_t>(y - b.Y)];
@@ -137,7 +139,8 @@ void DrawScaledArea(const uint8_t* frame, const uint32_t* colours, const ScaleMa
         }
         previous = line;
         const uint8_t* in = frame + line * PictureColumns;
-        for (int x = 0; x < cells.W; ++x) out[x] = colours[in[columns[x]]];
+        for (int x = picture.X; x < picture.X + picture.W; ++x) converted[x] = colours[in[x]];
+        for (int x = 0; x < cells.W; ++x) out[x] = converted[columns[x]];
     }
 }
 

@@ -1,0 +1,36 @@
+# The web page: the system and the PC model with the browser's devices, as WebAssembly, and
+# the page around it, into one folder that any static web server can publish.
+set(PCXLENS_SITE_DIR ${PROJECT_BINARY_DIR}/site CACHE PATH "Where the page's files go")
+set(PCXLENS_TEXT_FONT /usr/share/consolefonts/Uni2-VGA16.psf.gz CACHE FILEPATH
+  "8x16 console font (PSF with a Unicode table, gzipped or not) of the text screen")
+if(NOT EXISTS ${PCXLENS_TEXT_FONT})
+  message(FATAL_ERROR "${PCXLENS_TEXT_FONT} not found: install console-setup-linux (scripts/setup)")
+endif()
+set(PCX_TEXT_FONT_PSF ${CMAKE_CURRENT_BINARY_DIR}/TextFont.psf)
+set(PCX_TEXT_FONT ${CMAKE_CURRENT_BINARY_DIR}/TextFont.cpp)
+add_custom_command(OUTPUT ${PCX_TEXT_FONT}
+  COMMAND gzip -dcf ${PCXLENS_TEXT_FONT} > ${PCX_TEXT_FONT_PSF}
+  COMMAND ${PCX_FONT_TOOL} ${PCX_TEXT_FONT_PSF} ${PCX_TEXT_FONT} 16 2> ${PCX_TEXT_FONT_PSF}.notes
+  DEPENDS ${PCX_FONT_TOOL} ${PCXLENS_TEXT_FONT}
+  COMMENT "Making the 8x16 character set of the text screen")
+
+file(GLOB PCX_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
+set(PCX_SAMPLE ${PROJECT_SOURCE_DIR}/samples/demo.pcx)
+add_executable(pcxlens-web $<TARGET_OBJECTS:pcxsystem> $<TARGET_OBJECTS:pcxplatform> ${PCX_WEB_SOURCES}
+  ${PCX_TEXT_FONT})
+target_include_directories(pcxlens-web PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+set_target_properties(pcxlens-web PROPERTIES OUTPUT_NAME pcxlens SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${PCXLENS_SITE_DIR} LINK_DEPENDS ${PCX_SAMPLE})
+# One instance per program run (MODULARIZE), which sleeps where the PC waits (ASYNCIFY); the
+# sample is in the in-memory file system as demo.pcx, so the prompt opens it as "demo".
+target_link_options(pcxlens-web PRIVATE
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=16384 -sMODULARIZE=1 -sEXPORT_NAME=PcxLens -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB -sEXPORTED_RUNTIME_METHODS=FS
+  # A run-time error's report names the place in the program it came from.
+  -sUSE_OFFSET_CONVERTER=1
+  --preload-file ${PCX_SAMPLE}@/demo.pcx)
+foreach(file index.html page.js)
+  configure_file(platform/web/${file} ${PCXLENS_SITE_DIR}/${file} COPYONLY)
+endforeach()
+# The sample beside the page as well, so that ?picture=demo.pcx opens it from the address.
+configure_file(${PCX_SAMPLE} ${PCXLENS_SITE_DIR}/demo.pcx COPYONLY)

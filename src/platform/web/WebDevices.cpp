@@ -1,0 +1,301 @@
+// The browser as the PC's devices: the page's canvases are the two screens, its keyboard and
+// mouse events the keyboard and the mouse. The program runs once per page start and yields
+// to the browser (Asyncify) wherever the PC would wait for its devices.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <emscripten/heap.h>
+#include <string>
+
+#include "platform/Bios.h"
+#include "platform/Devices.h"
+#include "platform/PcModel.h"
+#include "platform/Ports.h"
+#include "platform/shared/Argument.h"
+#include "platform/shared/Unicode.h"
+#include "platform/shared/WindowScale.h"
+#include "platform/web/WebKeys.h"
+#include "platform/web/WebScreen.h"
+
+// The page's side: its queue of input events, the canvases, and what it shows at the end.
+// Module.page is set by the page before the program starts.
+// clang-format off
+
+// Takes the oldest input event into ints[0..5] (kind, then its values) and its key name into
+// name; returns 0 when none waits.
+EM_JS(int, PageTakeEvent, (int* ints, char* name, int nameSize), {
+    const e = Module.page.events.shift();
+    if (!e) return 0;
+    for (let i = 0; i < 6; ++i) HEAP32[(ints >> 2) + i] = e.values[i] | 0;
+    stringToUTF8(e.name || "", name, nameSize);
+    return 1;
+});
+// Sleeps until the page has an input event for the program.
+EM_ASYNC_JS(void, PageWaitForEvent, (), {
+    if (Module.page.events.length) return;
+    await new Promise(function(resolve) { Module.page.wake = resolve; });
+    Module.page.wake = null;
+});
+EM_JS(void, PageShowScreen, (int graphics), { Module.page.showScreen(graphics); });
+EM_JS(void, PagePutPixels, (int graphics, const uint8_t* rgba, int width, int height, int firstLine, int lines), {
+    Module.page.putPixels(graphics, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, firstLine, lines);
+});
+// The text screen's rows as text, for screen readers and for copying.
+EM_JS(void, PageTextRows, (const char* utf8), { Module.page.textRows(UTF8ToString(utf8)); });
+EM_JS(void, PageWriteOut, (const char* utf8), { Module.page.writeOut(UTF8ToString(utf8)); });
+EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
+// The program has ended: its instance sleeps for good, and the page starts a new one.
+EM_ASYNC_JS(void, PageHalt, (), { await new Promise(function() {}); });
+// clang-format on
+
+namespace {
+
+// Keys: the modifiers in the first value (Shift 1, Ctrl 2, Alt 4, Meta 8). The pointer: its
+// place on the graphics canvas, the canvas's shown size, and for a button its driver bit.
+enum EventKind { EventKey = 1, EventPointer = 2, EventButtonDown = 3, EventButtonUp = 4 };
+constexpr int IdlePollsBeforeWait = 2;  // a whole pass of the main loop without news
+
+bool Graphics;
+uint8_t TextShown[4000];
+TextCursor CursorShown;
+bool TextValid;
+alignas(4) uint8_t TextPixels[TextPixelsW * TextPixelsH * 4];
+uint8_t FrameShown[PictureColumns * PictureLines];
+bool FrameValid;
+uint32_t Colours[256];
+uint32_t ColoursDac;
+bool ColoursValid;
+alignas(4) uint8_t FramePixels[PictureColumns * PictureLines * 4];
+uint16_t Buttons;
+uint16_t Pressed;  // buttons pressed since the last state request
+int IdlePolls;
+
+TextCursor CrtCursor()
+{
+    return {static_cast<uint16_t>(CrtRegister(CrtCursorHigh) << 8 | CrtRegister(CrtCursorLow)),
+            CrtRegister(CrtCursorStart), CrtRegister(CrtCursorEnd)};
+}
+
+void PresentText()
+{
+    const TextCursor cursor = CrtCursor();
+    if (TextValid && std::memcmp(TextShown, TextMemory(), sizeof TextShown) == 0 &&
+        cursor.Location == CursorShown.Location && cursor.Start == CursorShown.Start && cursor.End == CursorShown.End)
+        return;
+    std::memcpy(TextShown, TextMemory(), sizeof TextShown);
+    CursorShown = cursor;
+    TextValid = true;
+    DrawTextScreen(TextShown, cursor, TextFont8x16(), TextPixels);
+    PagePutPixels(0, TextPixels, TextPixelsW, TextPixelsH, 0, TextPixelsH);
+    std::string rows;
+    for (int row = 0; row < 25; ++row) {
+        uint8_t line[80];
+        int length = 0;
+        for (int column = 0; column < 80; ++column) {
+            const uint8_t c = TextShown[(row * 80 + column) * 2];
+            line[column] = c == 0 ? ' ' : c;
+            if (line[column] != ' ') length = column + 1;
+        }
+        rows += Cp850ToUtf8(line, static_cast<std::size_t>(length)) + "\n";
+    }
+    PageTextRows(rows.c_str());
+}
+
+// Only the lines that changed go through the colours and onto the canvas, unless the
+// colours changed.
+void PresentGraphics()
+{
+    const DacState& dac = Dac();
+    bool full = !FrameValid;
+    if (!ColoursValid || DacChangeCount() != ColoursDac) {
+        uint32_t before[256];
+        std::memcpy(before, Colours, sizeof before);
+        DacColours(dac.Palette, dac.PixelMask, Colours);
+        full = full || !ColoursValid || std::memcmp(before, Colours, sizeof before) != 0;
+        ColoursDac = DacChangeCount();
+        ColoursValid = true;
+    }
+    const uint8_t* frame = GraphicsMemory();
+    if (full) {
+        DrawGraphicsLines(frame, Colours, 0, PictureLines, FramePixels);
+        PagePutPixels(1, FramePixels, PictureColumns, PictureLines, 0, PictureLines);
+    } else {
+        Area areas[MaxChangedAreas];
+        const int n = ChangedAreas(FrameShown, frame, areas);
+        if (n == 0) return;
+        const int first = areas[0].Y, last = areas[n - 1].Y + areas[n - 1].H;
+        DrawGraphicsLines(frame, Colours, first, last - first, FramePixels);
+        PagePutPixels(1, FramePixels, PictureColumns, PictureLines, first, last - first);
+    }
+    std::memcpy(FrameShown, frame, sizeof FrameShown);
+    FrameValid = true;
+}
+
+void Present()
+{
+    if (Graphics)
+        PresentGraphics();
+    else
+        PresentText();
+}
+
+// The pointer at a place of the graphics canvas, whose shown size is given: the lens's middle
+// under it.
+void PointerAt(int x, int y, int width, int height)
+{
+    const Letterbox box = LetterboxFor(width, height);
+    int px, py;
+    PictureFromWindow(box, x, y, px, py);
+    MouseDriverPointerAt(px - LensHalf, py - LensHalf);
+}
+
+// Brings every waiting event in; true if any came.
+bool TakeEvents()
+{
+    bool any = false;
+    int v[6];
+    char name[64];
+    while (PageTakeEvent(v, name, sizeof name)) {
+        any = true;
+        switch (v[0]) {
+            case EventKey: {
+                PcKey key;
+                if (PcKeyOfPageKey(PageKey{name, (v[1] & 1) != 0, (v[1] & 2) != 0, (v[1] & 4) != 0, (v[1] & 8) != 0},
+                                   key))
+                    KeyboardPush(key.Character, key.Scan);
+                break;
+            }
+            case EventPointer:
+                if (Graphics) PointerAt(v[1], v[2], v[3], v[4]);
+                break;
+            case EventButtonDown:
+            case EventButtonUp:
+                if (Graphics) PointerAt(v[1], v[2], v[3], v[4]);
+                if (v[0] == EventButtonDown) {
+                    Buttons |= static_cast<uint16_t>(v[5]);
+                    Pressed |= static_cast<uint16_t>(v[5]);
+                } else {
+                    Buttons &= static_cast<uint16_t>(~v[5]);
+                }
+                // A press reads as down at the next state request even when its release
+                // came with it, as the PC's polling always saw a click.
+                if (Graphics) MouseDriverButtons(Buttons | Pressed);
+                break;
+            default:
+                break;
+        }
+    }
+    return any;
+}
+
+bool RingHasKey()
+{
+    const uint8_t* bda = BiosDataArea();
+    return (bda[BdaKeyboardHead] | bda[BdaKeyboardHead + 1] << 8) !=
+           (bda[BdaKeyboardTail] | bda[BdaKeyboardTail + 1] << 8);
+}
+
+void Pump(bool wait)
+{
+    const bool news = TakeEvents();
+    Present();
+    if (wait) {
+        while (!RingHasKey()) {
+            PageWaitForEvent();
+            TakeEvents();
+            Present();
+        }
+        IdlePolls = 0;
+        return;
+    }
+    // The system only acts on input: once it has had a pass with nothing new, the frame is
+    // up and nothing will change until the next event. A quick click still shown as held
+    // is news: the next state request shows it released.
+    const bool clickShown = Graphics && MouseDriverNow().Buttons != (Buttons | Pressed);
+    if (news || clickShown) {
+        IdlePolls = 0;
+    } else if (++IdlePolls >= IdlePollsBeforeWait && !RingHasKey()) {
+        PageWaitForEvent();
+        IdlePolls = 0;
+    }
+}
+
+// A VBE 2.0 BIOS whose one 256-colour mode is the canvas's 320x200.
+void AnswerAsVbe2()
+{
+    VbeAnswers& v = Vbe();
+    v.Present = true;
+    VbeSetVersion(2, 0);
+    v.ModeList = {0x100, 0x101, 0x153};
+    v.Modes[0x100] = VbeModeEntry(640, 400, 8);
+    v.Modes[0x101] = VbeModeEntry(640, 480, 8);
+    v.Modes[0x153] = VbeModeEntry(320, 200, 8);
+    v.CurrentMode = 0x0003;
+}
+
+}  // namespace
+
+void DevVideoModeChanged(uint8_t mode)
+{
+    Graphics = mode == VideoMode320x200x256;
+    TextValid = FrameValid = false;
+    Buttons = Pressed = 0;
+    MouseDriverButtons(0);
+    PageShowScreen(Graphics ? 1 : 0);
+    Present();
+}
+
+void DevPumpInput(bool wait) { Pump(wait); }
+void DevMouseStateRequested()
+{
+    Pump(false);
+    if (Graphics) MouseDriverButtons(Buttons | Pressed);
+    Pressed = 0;  // this request shows them; the next one the buttons as they are
+}
+// The browser cannot move the pointer; the lens goes under it at its next movement.
+void DevMousePositionSet(int, int) {}
+bool DevMouseInstalled() { return true; }
+bool DevMouseConnected() { return true; }
+
+int64_t DevFreeMemory()
+{
+    const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
+    const std::size_t max = emscripten_get_heap_max();
+    return max > top ? static_cast<int64_t>(max - top) : 0;
+}
+
+bool DevWriteStdout(const uint8_t* bytes, std::size_t n)
+{
+    // As DOS writes: through the BIOS teletype onto the text screen. In graphics mode the
+    // text screen is not shown; the page's console gets the text.
+    if (CurrentVideoMode() == VideoModeText80x25) {
+        for (std::size_t i = 0; i < n; ++i) BiosTeletype(bytes[i]);
+        return true;
+    }
+    PageWriteOut(Cp850ToUtf8(bytes, n).c_str());
+    return true;
+}
+
+void DevEndProgram(uint8_t code)
+{
+    if (Graphics) {
+        Graphics = false;
+        PageShowScreen(0);
+    }
+    TextValid = false;
+    PresentText();
+    PageEnded(code);
+    for (;;) PageHalt();
+}
+
+int main(int argc, char** argv)
+{
+    PcModelReset();
+    // The sample and the pictures the page hands over live in the in-memory file system; the
+    // program's first argument names one of them.
+    if (argc > 1) SetArgumentFromUtf8(argv[1]);
+    AnswerAsVbe2();
+    RunProgram();
+}

@@ -1,0 +1,30 @@
+// The sample opened from the address: the canvas holds the native program's frame for each
+// lens place and zoom.
+'use strict';
+const path = require('path');
+const { run, until, expectedFrame, untilFrame, pixelPoint, sourceDir } = require('./browser');
+
+const sample = path.join(sourceDir, 'samples/demo.pcx');
+
+run(async (page, base) => {
+  await page.setViewport({ width: 1000, height: 900 });
+  await page.goto(base + '?picture=demo.pcx');
+  await until(page, () => pcxlens.firstFrameAt !== null, null, 'the first frame');
+  await untilFrame(page, expectedFrame(sample, 160, 100, 0), 'the first frame');
+
+  const at = await pixelPoint(page, 140, 90);
+  await page.mouse.move(at.x, at.y);
+  await untilFrame(page, expectedFrame(sample, 140, 90, 0), 'the pointer at (140, 90)');
+
+  await page.keyboard.press('+');
+  await page.keyboard.press('+');
+  await untilFrame(page, expectedFrame(sample, 140, 90, 2), 'zoom 3 at (140, 90)');
+
+  // The bottom right corner: the lens stops 40 pixels from the edges.
+  await page.mouse.move(at.box.left + at.box.width - 0.5, at.box.top + at.box.height - 0.5);
+  await untilFrame(page, expectedFrame(sample, 319, 199, 2), 'zoom 3 at the bottom right corner');
+
+  await page.mouse.down();
+  await page.mouse.up();
+  await until(page, () => pcxlens.state === 'ended' && pcxlens.exitCode === 0, null, 'the end by a click');
+});
