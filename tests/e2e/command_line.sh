@@ -28,7 +28,7 @@ RUN
         *) want="usage: pcxlens [--fullscreen] [PICTURE]" ;;
     esac
     [ "$(screen_row 1)" = "$want" ] || fail "pcxlens $arg wrote '$(screen_row 1)', not '$want'"
-    grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "pcxlens $arg left the terminal raw"
+    stty_cooked "$WORK/stty" || fail "pcxlens $arg left the terminal raw"
 done
 "$PCXLENS" --help >"$WORK/help" 2>"$WORK/err" || fail "--help into a file ended non-zero"
 grep -q -- '--fullscreen' "$WORK/help" && grep -q 'F11' "$WORK/help" || fail "the help misses its options: $(cat "$WORK/help")"

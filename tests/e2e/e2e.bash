@@ -250,3 +250,12 @@ pane_tty() { tmux -L "$TMUX_NAME" display-message -p -t main '#{pane_tty}'; }
 # Succeeds once row $1 of the pane reads exactly $2.
 row_is() { [ "$(screen_row "$1")" = "$2" ]; }
 file_has() { [ -s "$1" ]; }
+# The flags are on in the `stty -a` output kept in file $1 (a grep -w would take "-echo" for
+# "echo").
+flags_on() {
+    local file=$1 f
+    shift
+    for f in "$@"; do tr ' ;' '\n\n' <"$file" | grep -qxF -- "$f" || return 1; done
+}
+# The terminal that `stty -a` described in file $1 is cooked: line editing, echo, signal keys.
+stty_cooked() { flags_on "$1" icanon echo isig; }

@@ -27,7 +27,7 @@ RUN
 ended_with() {
     wait_for 30 file_has "$WORK/rc" || fail "pcxlens did not end ($2)"
     [ "$(cat "$WORK/rc")" = "$1" ] || fail "$2 ended with $(cat "$WORK/rc"), not $1"
-    grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "$2 left the terminal raw"
+    stty_cooked "$WORK/stty" || fail "$2 left the terminal raw"
 }
 raw_while_running() { stty -F "$(pane_tty)" -a | grep -qw -- -icanon; }
 # The first frame in the window: the viewer has gone on to wait for events, and the key or

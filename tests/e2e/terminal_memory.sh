@@ -79,7 +79,7 @@ RUN
 ended_with() {
     wait_for 60 file_has "$WORK/rc" || fail "$2: the viewer did not end: $(screen_text)"
     [ "$(cat "$WORK/rc")" = "$1" ] || fail "$2 ended with $(cat "$WORK/rc"), not $1: $(screen_text)"
-    grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "$2 left the terminal raw"
+    stty_cooked "$WORK/stty" || fail "$2 left the terminal raw"
 }
 
 run_in_terminal 4000

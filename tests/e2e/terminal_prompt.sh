@@ -63,7 +63,7 @@ xdotool key Escape
 wait_for 30 file_has "$WORK/rc" || fail "Escape in the window did not end the program"
 [ "$(cat "$WORK/rc")" = 0 ] || fail "the viewer ended with $(cat "$WORK/rc")"
 wait_for 30 row_is 0 END || fail "the text screen was not cleared at the end: $(screen_text)"
-grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "terminal left raw"
+stty_cooked "$WORK/stty" || fail "terminal left raw"
 ok "Escape in the window ends with 0 on a cleared text screen, terminal cooked"
 
 # Escape at the prompt: the prompt and the typed letters stay, the shell goes on below.
@@ -81,5 +81,5 @@ wait_for 30 row_is 3 END || fail "the shell did not go on at row 4: $(screen_tex
 [ -z "$(screen_row 2)" ] || fail "row 3 is not empty: $(screen_row 2)"
 [ "$(screen_row 0)" = "$PROMPT" ] || fail "the prompt did not stay"
 [ "$(screen_row 1)" = abc ] || fail "the typed letters did not stay: $(screen_row 1)"
-grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "terminal left raw"
+stty_cooked "$WORK/stty" || fail "terminal left raw"
 ok "Escape at the prompt ends with 0, the prompt left on screen"

@@ -27,7 +27,7 @@ RUN
     wait_for 60 file_has "$WORK/rc" || fail "pcxlens $* did not end: $(screen_text)"
     wait_for 30 row_is "$END_ROW" END || fail "the shell did not go on at row $END_ROW: $(screen_text)"
     screen_ansi >"$WORK/screen.ansi"
-    grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "terminal left raw: $(cat "$WORK/stty")"
+    stty_cooked "$WORK/stty" || fail "terminal left raw: $(cat "$WORK/stty")"
 }
 
 END_ROW=4

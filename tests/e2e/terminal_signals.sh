@@ -9,15 +9,16 @@ start_display
 make_picture "$WORK/noise.pcx"
 cd "$WORK"
 alternate_on() { [ "$(tmux -L "$TMUX_NAME" display-message -p -t main '#{alternate_on}')" = 1 ]; }
-# The viewer's raw mode turns signal keys off; the shell's line editor keeps them on.
+# The viewer's raw mode turns signal keys off; the shell's line editor keeps them on (and
+# its own -icrnl).
 raw() { stty -F "$(pane_tty)" -a | grep -qw -- -isig; }
-not_raw() { stty -F "$(pane_tty)" -a | grep -qw isig && stty -F "$(pane_tty)" -a | grep -qw icrnl; }
+not_raw() { stty -F "$(pane_tty)" -a >"$WORK/pane-stty" && flags_on "$WORK/pane-stty" isig; }
 # What the terminal is like for the commands the shell runs after the viewer.
 cooked_after() {
     rm -f "$WORK/stty"
     send_keys "stty -a >stty.new; mv stty.new stty" Enter
     wait_for 60 file_has "$WORK/stty" || fail "the shell did not run stty"
-    grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty"
+    stty_cooked "$WORK/stty"
 }
 # The process's state letter (T when stopped), from /proc.
 state_of() { sed 's/.*) //; s/ .*//' "/proc/$1/stat" 2>/dev/null || true; }
@@ -42,13 +43,13 @@ RUN
     wait_for 60 file_has "$WORK/pid" || fail "the viewer did not start"
 }
 
-for sig in QUIT:3 USR1:10 ALRM:14 XCPU:24 PWR:30 TERM:15; do
+for sig in QUIT:3 USR1:10 ALRM:14 XCPU:24 PWR:30 TERM:15 IO:29 RTMIN:34 ABRT:6; do
     run_behind_sh
     wait_window
     kill -"${sig%:*}" "$(cat "$WORK/pid")"
     wait_for 60 file_has "$WORK/rc" || fail "SIG${sig%:*} did not end the viewer"
     [ "$(cat "$WORK/rc")" = "signal ${sig#*:}" ] || fail "SIG${sig%:*}: $(cat "$WORK/rc"), not signal ${sig#*:}"
-    grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "SIG${sig%:*} left the terminal raw"
+    stty_cooked "$WORK/stty" || fail "SIG${sig%:*} left the terminal raw"
     alternate_on && fail "SIG${sig%:*} left the alternate screen on"
     ok "SIG${sig%:*} ends the viewer by SIG${sig%:*}, the terminal cooked, the shell's screen back"
 done
@@ -135,3 +136,53 @@ send_keys Escape
 [ "$(shell_status)" = 0 ] || fail "Escape at the prompt after fg ended with $(cat "$WORK/rc")"
 cooked_after || fail "the terminal is raw after the end"
 ok "Ctrl+Z at the prompt stops with the shell's screen back; fg draws the prompt again"
+
+# A stop the viewer cannot see (SIGSTOP): the shell puts its own mode back and writes its job
+# line; fg must give the viewer raw mode and its whole screen again.
+start_shell
+rm -f "$WORK/pid" "$WORK/rc"
+send_keys "clear; bash -c 'echo \$\$ >pid; exec $PCXLENS'" Enter
+wait_for 60 file_has "$WORK/pid" || fail "the viewer did not start"
+PID=$(cat "$WORK/pid")
+wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
+wait_for 60 raw || fail "the terminal is not raw at the prompt"
+kill -STOP "$PID"
+wait_for 60 stopped "$PID" || fail "SIGSTOP did not stop the viewer"
+wait_for 60 not_raw || fail "the shell did not take the terminal back"
+send_keys "fg" Enter
+wait_for 60 raw || fail "after SIGSTOP and fg the terminal is not raw: $(stty -F "$(pane_tty)" -a)"
+wait_for 60 bash -c "! tmux -L $TMUX_NAME capture-pane -p -t main | grep -q Stopped" ||
+    fail "after SIGSTOP and fg the shell's job line is still on the screen: $(screen_text)"
+wait_for 60 row_is 0 "$PROMPT" || fail "after SIGSTOP and fg no prompt: $(screen_text)"
+send_keys Escape
+[ "$(shell_status)" = 0 ] || fail "Escape after SIGSTOP and fg ended with $(cat "$WORK/rc")"
+cooked_after || fail "the terminal is raw after the end"
+ok "SIGSTOP then fg: raw mode and the whole screen again"
+
+# Ctrl+Z where no shell can take the terminal (the terminal's own command, an orphaned
+# process group): the stop does not happen, and the viewer keeps the terminal as it was.
+cat >"$WORK/orphan.sh" <<RUN
+cd '$WORK'
+sh -c 'echo \$\$ >pid; exec "\$0"' '$PCXLENS'
+echo \$? >'$WORK/rc.new'
+mv '$WORK/rc.new' '$WORK/rc'
+RUN
+rm -f "$WORK/pid" "$WORK/rc"
+if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
+start_terminal 100 30 "$WORK/orphan.sh"
+wait_for 60 file_has "$WORK/pid" || fail "the viewer did not start"
+PID=$(cat "$WORK/pid")
+wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
+wait_for 60 raw || fail "the terminal is not raw at the prompt"
+send_keys C-z
+# The stop's try is over once the terminal is raw again after it was given back; typing
+# shows that the viewer reads keys as before.
+send_keys abc
+wait_for 60 bash -c "tmux -L $TMUX_NAME capture-pane -p -t main | sed -n 2p | grep -q '^abc'" ||
+    fail "after Ctrl+Z in an orphaned group the prompt does not take keys: $(screen_text)"
+not_stopped "$PID" || fail "the viewer stopped although nothing can continue it"
+raw || fail "after Ctrl+Z in an orphaned group the terminal is cooked while the viewer runs"
+send_keys Escape
+wait_for 60 file_has "$WORK/rc" || fail "Escape did not end the viewer: $(screen_text)"
+[ "$(cat "$WORK/rc")" = 0 ] || fail "Escape ended with $(cat "$WORK/rc")"
+ok "Ctrl+Z in an orphaned process group: no stop, the terminal still the viewer's"

@@ -25,7 +25,7 @@ wait_window
 kill "$XVFB_PID"
 wait_for 60 file_has "$WORK/rc" || fail "the viewer did not end when the display went away: $(screen_text)"
 [ "$(cat "$WORK/rc")" = 69 ] || fail "the display going away ended with $(cat "$WORK/rc"), not 69: $(screen_text)"
-grep -qw icanon "$WORK/stty" && grep -qw echo "$WORK/stty" || fail "the terminal was left raw"
+stty_cooked "$WORK/stty" || fail "the terminal was left raw"
 [ "$(tmux -L "$TMUX_NAME" display-message -p -t main '#{alternate_on}')" = 0 ] || fail "left on the alternate screen"
 [ "$(screen_row 0)" = earlier ] || fail "the earlier output is gone: $(screen_text)"
 screen_text | grep -qxF "pcxlens: the display $DISPLAY went away" || fail "no line naming the display: $(screen_text)"

@@ -13,9 +13,17 @@
 
 namespace {
 
-// Every signal whose default is to end the process: each ends it with the terminal restored.
-constexpr int Ending[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
-                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR};
+// Every signal whose default is to end the process: each ends it with the terminal restored
+// (the real-time ones too, below).
+constexpr int Ending[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                          SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGIO,
+#ifdef SIGSTKFLT
+                          SIGSTKFLT
+#endif
+};
+// A fault of the program's own: nothing of its flow can run any more, so the terminal is
+// restored from the handler and the fault goes on to its default end (a core, a report).
+constexpr int Faults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 volatile sig_atomic_t StopSignal;
 volatile sig_atomic_t Resized;
@@ -49,6 +57,8 @@ void OnSignal(int sig)
     } else if (sig == SIGTSTP) {
         SuspendAsked = 1;
     } else if (sig == SIGCONT) {
+        // A stop asked for and taken back before the program got to it is no stop.
+        SuspendAsked = 0;
         Continued = 1;
     } else if (StopSignal != 0) {
         // A second one: the program did not get to its end, so leave at once.
@@ -63,6 +73,13 @@ void OnSignal(int sig)
         (void)ignored;
     }
     errno = saved;
+}
+
+void OnFault(int sig)
+{
+    TerminalEmergencyRestore();
+    // The handler was reset on entry: the signal, raised again, takes its default action.
+    raise(sig);
 }
 
 void Catch(int sig)
@@ -85,6 +102,37 @@ void Suspend()
     sigaction(SIGTSTP, &sa, nullptr);
     raise(SIGTSTP);
     Catch(SIGTSTP);
+    // In an orphaned process group (a terminal emulator's own command, ssh -t) the kernel
+    // drops the stop, so no SIGCONT comes: the terminal is taken again all the same.
+    Continued = 1;
+}
+
+void CatchIfNotIgnored(int sig)
+{
+    // A signal ignored when the program started (nohup, a shell's background job) stays so.
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    Catch(sig);
+}
+
+void CatchFaults()
+{
+    // Its own stack, so that a stack overflow still restores the terminal.
+    static char altStack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof altStack;
+    sigaltstack(&ss, nullptr);
+    struct sigaction sa {};
+    sa.sa_handler = OnFault;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    for (int sig : Faults) {
+        struct sigaction old {};
+        // A handler already there (a sanitizer's) keeps its place.
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_DFL) continue;
+        sigaction(sig, &sa, nullptr);
+    }
 }
 
 }  // namespace
@@ -92,12 +140,9 @@ void Suspend()
 void SignalsInstall()
 {
     if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) WakePipe[0] = WakePipe[1] = -1;
-    for (int sig : Ending) {
-        // A signal ignored when the program started (nohup, a shell's background job) stays so.
-        struct sigaction old {};
-        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        Catch(sig);
-    }
+    for (int sig : Ending) CatchIfNotIgnored(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) CatchIfNotIgnored(sig);
+    CatchFaults();
     for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) Catch(sig);
     // A closed pipe on standard output is a failed write, which the run time reports.
     signal(SIGPIPE, SIG_IGN);

@@ -30,6 +30,7 @@ constexpr int KeyFd = 0;
 bool KeysFromTerminal;  // standard input is a terminal, in raw mode while this process owns it
 bool KeysEnded;         // end of input, or no input at all
 struct termios Saved;
+struct termios Raw;  // the mode the keyboard is read in, set again after a stop unseen
 volatile sig_atomic_t RawOn;
 volatile sig_atomic_t ScreenDirty;  // colours or cursor changed on the terminal
 bool AltScreen;                     // the terminal has an alternate screen to draw on
@@ -202,6 +203,7 @@ void EnterRawMode()
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(KeyFd, TCSANOW, &raw) != 0) return;
+    Raw = raw;
     RawOn = 1;
 }
 
@@ -383,7 +385,14 @@ void TerminalResume()
 {
     AwaitForeground = (ScreenFd >= 0 && !Owns(ScreenFd)) || (KeysFromTerminal && !Owns(KeyFd));
     if (AwaitForeground) return;  // still in the background: later
-    EnterRawMode();
+    // A stop this program never saw (SIGSTOP) left raw mode on here while the shell put its
+    // own mode back, and its job line over the screen.
+    if (RawOn)
+        tcsetattr(KeyFd, TCSANOW, &Raw);
+    else
+        EnterRawMode();
+    ShownValid = false;
+    Repaint = true;
     Draw();
 }
 
