@@ -16,7 +16,8 @@ build: setup
 run: build
 	./build/release/pcxlens samples/demo.pcx
 
-# The set-up, both builds, their tests and the fuzz run; the last line is the verdict.
+# The set-up, both builds, their tests and the fuzz run; scripts/test's last line is the
+# verdict (make adds its own line after a failure).
 test:
 	@JOBS=$(JOBS) scripts/test
 

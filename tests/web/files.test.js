@@ -33,5 +33,14 @@ run(async (page, base) => {
   await opened(page, 'chosen.pcx');
   await page.keyboard.press('Escape');
   await until(page, () => pcxlens.state === 'ended' && pcxlens.exitCode === 0, null, 'the end by Escape');
+
+  // A name with a backslash stays one entry of its own: five bytes are no picture (run-time
+  // error 100), where "..\\demo.pcx" taken as a path would open the sample.
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array([1, 2, 3, 4, 5])], '..\\demo.pcx'));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  });
+  await until(page, () => pcxlens.state === 'ended' && pcxlens.exitCode === 100, null, 'run-time error 100');
   fs.rmSync(dir, { recursive: true, force: true });
 }, dir);

@@ -29,6 +29,7 @@ function makePage() {
       if (page.wake) { const wake = page.wake; page.wake = null; wake(); }
     },
     showScreen(graphics) {
+      if (page !== current) return;
       graphicsCanvas.hidden = !graphics;
       textCanvas.hidden = !!graphics;
       (graphics ? graphicsCanvas : textCanvas).focus({ preventScroll: true });
@@ -83,9 +84,10 @@ function start(name, bytes) {
 }
 pcxlens.start = start;
 
-// A file name the file system can hold as one entry.
+// A file name the file system can hold as one entry: the program takes "\\" for a
+// separator too.
 function entryName(name) {
-  name = name.split('/').pop();
+  name = name.split(/[\/\\]/).pop();
   return name === '' || name === '.' || name === '..' ? 'image.pcx' : name;
 }
 
@@ -109,7 +111,7 @@ async function startFromAddress() {
   try { name = entryName(decodeURIComponent(url.pathname)); } catch (e) { name = entryName(url.pathname); }
   let bytes = null;
   try {
-    const response = await fetch(url, { credentials: 'same-origin' });
+    const response = await fetch(url, { credentials: 'same-origin', mode: 'same-origin' });
     if (response.ok) bytes = new Uint8Array(await response.arrayBuffer());
   } catch (e) { bytes = null; }
   return start(name, bytes);
