@@ -18,8 +18,7 @@ stty -a >'$WORK/stty'
 mv '$WORK/rc.new' '$WORK/rc'
 RUN
     rm -f "$WORK/rc"
-    if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
-    start_terminal 100 40 "$WORK/run.sh"
+    restart_terminal 100 40 "$WORK/run.sh"
     wait_for 60 file_has "$WORK/rc" || fail "pcxlens $arg did not end: $(screen_text)"
     [ "$(cat "$WORK/rc")" = rc=0 ] || fail "pcxlens $arg: $(cat "$WORK/rc")"
     [ "$(screen_row 0)" = EARLIER-OUTPUT ] || fail "pcxlens $arg cleared the terminal: $(screen_text)"

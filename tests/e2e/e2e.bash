@@ -241,6 +241,23 @@ start_terminal() {
     TMUX_NAME="pcxlens-e2e-$$-$RANDOM"
     tmux -L "$TMUX_NAME" -f /dev/null new-session -d -s main -x "$1" -y "$2" "bash $3; exec sleep 600"
 }
+# A new pane for the next case: the last case's tmux server ends first.
+restart_terminal() {
+    if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
+    start_terminal "$@"
+}
+# The script $1 of a pane: in the test's folder, the command lines on standard input, then
+# the last one's exit code and the terminal's mode (stty), rc written last so that a test
+# that sees it sees both; then the line $2, if any.
+pane_script() {
+    {
+        printf "cd '%s'\n" "$WORK"
+        cat
+        printf "echo \$? >'%s/rc.new'\nstty -a >'%s/stty'\nmv '%s/rc.new' '%s/rc'\n" "$WORK" "$WORK" "$WORK" "$WORK"
+        [ -z "${2:-}" ] || printf '%s\n' "$2"
+    } >"$1"
+}
+alternate_on() { [ "$(tmux -L "$TMUX_NAME" display-message -p -t main '#{alternate_on}')" = 1 ]; }
 screen_text() { tmux -L "$TMUX_NAME" capture-pane -p -t main; }
 screen_ansi() { tmux -L "$TMUX_NAME" capture-pane -p -e -N -t main; }
 screen_row() { screen_text | sed -n "$(($1 + 1))p"; }

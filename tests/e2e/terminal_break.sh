@@ -12,15 +12,10 @@ cd "$WORK"
 # Runs pcxlens with the arguments in a terminal; the pid of the program goes to $WORK/pid.
 run_in_terminal() {
     rm -f "$WORK/rc" "$WORK/pid" "$WORK/stty"
-    cat >"$WORK/run.sh" <<RUN
-cd '$WORK'
+    pane_script "$WORK/run.sh" <<RUN
 bash -c 'echo \$\$ >"$WORK/pid"; exec "$PCXLENS" $*'
-echo \$? >'$WORK/rc.new'
-stty -a >'$WORK/stty'
-mv '$WORK/rc.new' '$WORK/rc'
 RUN
-    if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
-    start_terminal 100 30 "$WORK/run.sh"
+    restart_terminal 100 30 "$WORK/run.sh"
     wait_for 30 file_has "$WORK/pid" || fail "pcxlens did not start"
 }
 # The program ended with code $1, its terminal cooked again.

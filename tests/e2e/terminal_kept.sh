@@ -9,23 +9,16 @@ start_display
 make_picture "$WORK/noise.pcx"
 cd "$WORK"
 attr() { "$PY" "$E2E_DIR/screen.py" attr "$WORK/screen.ansi" "$@"; }
-alternate_on() { [ "$(tmux -L "$TMUX_NAME" display-message -p -t main '#{alternate_on}')" = 1 ]; }
 
 # Earlier output, then pcxlens with the arguments (TERM $1), then END where the shell goes on.
 run_in_terminal() {
     local term=$1; shift
     rm -f "$WORK/rc" "$WORK/stty" "$WORK/pid"
-    cat >"$WORK/run.sh" <<RUN
-cd '$WORK'
+    pane_script "$WORK/run.sh" "printf END" <<RUN
 printf 'earlier 1\nearlier 2\n'
 TERM=$term bash -c 'echo \$\$ >pid; exec "$PCXLENS" $*'
-echo \$? >'$WORK/rc.new'
-stty -a >'$WORK/stty'
-mv '$WORK/rc.new' '$WORK/rc'
-printf END
 RUN
-    if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
-    start_terminal 100 30 "$WORK/run.sh"
+    restart_terminal 100 30 "$WORK/run.sh"
     wait_for 60 file_has "$WORK/pid" || fail "pcxlens did not start"
 }
 ended_with() {

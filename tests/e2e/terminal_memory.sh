@@ -66,15 +66,10 @@ ok "from ${FIRST[unstarted]} KB up: cannot start, ${FIRST[nodisplay]:+no display
 # it cannot start at, and enough.
 run_in_terminal() {
     rm -f "$WORK/rc" "$WORK/stty"
-    cat >"$WORK/run.sh" <<RUN
-cd '$WORK'
+    pane_script "$WORK/run.sh" <<RUN
 (ulimit -v $1; exec '$PCXLENS' noise.pcx)
-echo \$? >'$WORK/rc.new'
-stty -a >'$WORK/stty'
-mv '$WORK/rc.new' '$WORK/rc'
 RUN
-    if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
-    start_terminal 100 30 "$WORK/run.sh"
+    restart_terminal 100 30 "$WORK/run.sh"
 }
 ended_with() {
     wait_for 60 file_has "$WORK/rc" || fail "$2: the viewer did not end: $(screen_text)"
@@ -114,15 +109,10 @@ int pthread_create(pthread_t* t, const pthread_attr_t* a, void* (*f)(void*), voi
 C
 cc -shared -fPIC -o "$WORK/nothread.so" "$WORK/nothread.c" || fail "cannot build the thread refusal"
 rm -f "$WORK/rc" "$WORK/stty"
-cat >"$WORK/run.sh" <<RUN
-cd '$WORK'
+pane_script "$WORK/run.sh" <<RUN
 LD_PRELOAD='$WORK/nothread.so' '$PCXLENS' noise.pcx
-echo \$? >'$WORK/rc.new'
-stty -a >'$WORK/stty'
-mv '$WORK/rc.new' '$WORK/rc'
 RUN
-tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true
-start_terminal 100 30 "$WORK/run.sh"
+restart_terminal 100 30 "$WORK/run.sh"
 wait_window
 send_keys C-c
 ended_with 255 "Ctrl+C without the wake-up thread"
@@ -137,8 +127,7 @@ C
 cc -shared -fPIC -o "$WORK/nobuffer.so" "$WORK/nobuffer.c" || fail "cannot build the buffer refusal"
 rm -f "$WORK/rc" "$WORK/stty"
 sed -i "s|nothread.so|nobuffer.so|" "$WORK/run.sh"
-tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true
-start_terminal 100 30 "$WORK/run.sh"
+restart_terminal 100 30 "$WORK/run.sh"
 ended_with 203 "a picture buffer refused"
 screen_row 0 | grep -qE '^Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\.$' || fail "no heap error: $(screen_text)"
 ok "a picture buffer the C library refuses: Runtime error 203, exit code 203, the terminal cooked"

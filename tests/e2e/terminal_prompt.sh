@@ -11,13 +11,8 @@ cd "$WORK"
 attr() { "$PY" "$E2E_DIR/screen.py" attr "$WORK/screen.ansi" "$@"; }
 cursor_is() { [ "$(cursor_at)" = "$1" ]; }
 
-cat >"$WORK/run.sh" <<RUN
-cd '$WORK'
+pane_script "$WORK/run.sh" "printf END" <<RUN
 env -u COLORTERM '$PCXLENS'
-echo \$? >'$WORK/rc.new'
-stty -a >'$WORK/stty'
-mv '$WORK/rc.new' '$WORK/rc'
-printf END
 RUN
 
 start_terminal 100 30 "$WORK/run.sh"

@@ -14,16 +14,10 @@ attr() { "$PY" "$E2E_DIR/screen.py" attr "$WORK/screen.ansi" "$@"; }
 run_in_terminal() {
     local cols=$1 rows=$2 colorterm=$3; shift 3
     rm -f "$WORK/rc" "$WORK/stty"
-    cat >"$WORK/run.sh" <<RUN
-cd '$WORK'
+    pane_script "$WORK/run.sh" "printf END" <<RUN
 COLORTERM='$colorterm' '$PCXLENS' $*
-echo \$? >'$WORK/rc.new'
-stty -a >'$WORK/stty'
-mv '$WORK/rc.new' '$WORK/rc'
-printf END
 RUN
-    if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
-    start_terminal "$cols" "$rows" "$WORK/run.sh"
+    restart_terminal "$cols" "$rows" "$WORK/run.sh"
     wait_for 60 file_has "$WORK/rc" || fail "pcxlens $* did not end: $(screen_text)"
     wait_for 30 row_is "$END_ROW" END || fail "the shell did not go on at row $END_ROW: $(screen_text)"
     screen_ansi >"$WORK/screen.ansi"

@@ -8,7 +8,6 @@ PROMPT="Entrez le nom d'une image au format PCX v5.0 en 320x200 pixels et 256 co
 start_display
 make_picture "$WORK/noise.pcx"
 cd "$WORK"
-alternate_on() { [ "$(tmux -L "$TMUX_NAME" display-message -p -t main '#{alternate_on}')" = 1 ]; }
 # The viewer's raw mode turns signal keys off; the shell's line editor keeps them on (and
 # its own -icrnl).
 raw() { stty -F "$(pane_tty)" -a | grep -qw -- -isig; }
@@ -38,8 +37,7 @@ print(r if r >= 0 else "signal %d" % -r)' >'$WORK/rc.new'
 stty -a >'$WORK/stty'
 mv '$WORK/rc.new' '$WORK/rc'
 RUN
-    if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
-    start_terminal 100 30 "$WORK/run.sh"
+    restart_terminal 100 30 "$WORK/run.sh"
     wait_for 60 file_has "$WORK/pid" || fail "the viewer did not start"
 }
 
@@ -56,9 +54,8 @@ done
 
 # Job control, in an interactive shell that runs the viewer as a job of its own.
 start_shell() {
-    if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
     printf 'cd %q\nexport PS1="$ "\nexec bash --norc --noprofile -i\n' "$WORK" >"$WORK/shell.sh"
-    start_terminal 100 30 "$WORK/shell.sh"
+    restart_terminal 100 30 "$WORK/shell.sh"
     wait_for 60 row_is 0 '$' || fail "no shell prompt: $(screen_text)"
 }
 # Types a command line and waits for it to have started the viewer (PID).
@@ -117,13 +114,17 @@ cooked_after || fail "ended in the background, the terminal is raw"
 ok "Escape in the background ends the viewer without waiting for the terminal"
 
 # Ctrl+Z at the prompt, then fg: the prompt drawn again whole.
-start_shell
-rm -f "$WORK/pid" "$WORK/rc"
-send_keys "clear; bash -c 'echo \$\$ >pid; exec $PCXLENS'" Enter
-wait_for 60 file_has "$WORK/pid" || fail "the viewer did not start"
-PID=$(cat "$WORK/pid")
-wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
-wait_for 60 raw || fail "the terminal is not raw at the prompt"
+# A new shell whose job is the viewer at its prompt (PID), the terminal raw.
+start_prompt_job() {
+    start_shell
+    rm -f "$WORK/pid" "$WORK/rc"
+    send_keys "clear; bash -c 'echo \$\$ >pid; exec $PCXLENS'" Enter
+    wait_for 60 file_has "$WORK/pid" || fail "the viewer did not start"
+    PID=$(cat "$WORK/pid")
+    wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
+    wait_for 60 raw || fail "the terminal is not raw at the prompt"
+}
+start_prompt_job
 send_keys C-z
 wait_for 60 stopped "$PID" || fail "Ctrl+Z did not stop the viewer ($(state_of "$PID")): $(screen_text)"
 wait_for 60 not_raw || fail "after Ctrl+Z the terminal is raw"
@@ -139,13 +140,7 @@ ok "Ctrl+Z at the prompt stops with the shell's screen back; fg draws the prompt
 
 # A stop the viewer cannot see (SIGSTOP): the shell puts its own mode back and writes its job
 # line; fg must give the viewer raw mode and its whole screen again.
-start_shell
-rm -f "$WORK/pid" "$WORK/rc"
-send_keys "clear; bash -c 'echo \$\$ >pid; exec $PCXLENS'" Enter
-wait_for 60 file_has "$WORK/pid" || fail "the viewer did not start"
-PID=$(cat "$WORK/pid")
-wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
-wait_for 60 raw || fail "the terminal is not raw at the prompt"
+start_prompt_job
 kill -STOP "$PID"
 wait_for 60 stopped "$PID" || fail "SIGSTOP did not stop the viewer"
 wait_for 60 not_raw || fail "the shell did not take the terminal back"
@@ -168,8 +163,7 @@ echo \$? >'$WORK/rc.new'
 mv '$WORK/rc.new' '$WORK/rc'
 RUN
 rm -f "$WORK/pid" "$WORK/rc"
-if [ -n "$TMUX_NAME" ]; then tmux -L "$TMUX_NAME" kill-server 2>/dev/null || true; fi
-start_terminal 100 30 "$WORK/orphan.sh"
+restart_terminal 100 30 "$WORK/orphan.sh"
 wait_for 60 file_has "$WORK/pid" || fail "the viewer did not start"
 PID=$(cat "$WORK/pid")
 wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"

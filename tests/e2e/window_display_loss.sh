@@ -10,13 +10,9 @@ start_display
 PROMPT="Entrez le nom d'une image au format PCX v5.0 en 320x200 pixels et 256 couleurs :"
 
 rm -f "$WORK/rc" "$WORK/stty"
-cat >"$WORK/run.sh" <<RUN
-cd '$WORK'
+pane_script "$WORK/run.sh" <<RUN
 printf 'earlier\n'
 '$PCXLENS'
-echo \$? >'$WORK/rc.new'
-stty -a >'$WORK/stty'
-mv '$WORK/rc.new' '$WORK/rc'
 RUN
 start_terminal 100 30 "$WORK/run.sh"
 wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
@@ -26,7 +22,7 @@ kill "$XVFB_PID"
 wait_for 60 file_has "$WORK/rc" || fail "the viewer did not end when the display went away: $(screen_text)"
 [ "$(cat "$WORK/rc")" = 69 ] || fail "the display going away ended with $(cat "$WORK/rc"), not 69: $(screen_text)"
 stty_cooked "$WORK/stty" || fail "the terminal was left raw"
-[ "$(tmux -L "$TMUX_NAME" display-message -p -t main '#{alternate_on}')" = 0 ] || fail "left on the alternate screen"
+! alternate_on || fail "left on the alternate screen"
 [ "$(screen_row 0)" = earlier ] || fail "the earlier output is gone: $(screen_text)"
 screen_text | grep -qxF "pcxlens: the display $DISPLAY went away" || fail "no line naming the display: $(screen_text)"
 ! screen_text | grep -qi 'X connection\|X Error\|XIO' || fail "Xlib's own text: $(screen_text)"
