@@ -13,6 +13,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/TermKeys.h"
 #include "platform/shared/PcKeys.h"
+#include "platform/shared/VbeAnswers.h"
 #include "platform/shared/WindowScale.h"
 
 namespace {
@@ -385,28 +386,6 @@ void CloseWindow()
     DrawnPixels = nullptr;
     Maps = ScaleMaps{};
     SDL_ShowCursor(SDL_ENABLE);
-}
-
-// A VBE 2.0 BIOS with the usual VESA modes and a 320x200 256-colour one among them.
-void AnswerAsVbe2()
-{
-    VbeAnswers& v = Vbe();
-    v.Present = true;
-    VbeSetVersion(2, 0);
-    struct Mode {
-        uint16_t Number, W, H;
-        uint8_t Bits;
-    };
-    static const Mode modes[] = {{0x100, 640, 400, 8},  {0x101, 640, 480, 8},  {0x103, 800, 600, 8},
-                                 {0x105, 1024, 768, 8}, {0x153, 320, 200, 8},  {0x10D, 320, 200, 15},
-                                 {0x10E, 320, 200, 16}, {0x10F, 320, 200, 24}, {0x110, 640, 480, 15},
-                                 {0x111, 640, 480, 16}, {0x112, 640, 480, 24}, {0x114, 800, 600, 16}};
-    v.ModeList.clear();
-    for (const Mode& m : modes) {
-        v.ModeList.push_back(m.Number);
-        v.Modes[m.Number] = VbeModeEntry(m.W, m.H, m.Bits);
-    }
-    v.CurrentMode = 0x0003;
 }
 
 // A Wayland compositor's socket is found through XDG_RUNTIME_DIR, or named by a full path.

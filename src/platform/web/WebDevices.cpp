@@ -15,6 +15,7 @@
 #include "platform/Ports.h"
 #include "platform/shared/Argument.h"
 #include "platform/shared/Unicode.h"
+#include "platform/shared/VbeAnswers.h"
 #include "platform/shared/WindowScale.h"
 #include "platform/web/WebKeys.h"
 #include "platform/web/WebScreen.h"
@@ -220,19 +221,6 @@ void Pump(bool wait)
         PageWaitForEvent();
         IdlePolls = 0;
     }
-}
-
-// A VBE 2.0 BIOS whose one 256-colour mode is the canvas's 320x200.
-void AnswerAsVbe2()
-{
-    VbeAnswers& v = Vbe();
-    v.Present = true;
-    VbeSetVersion(2, 0);
-    v.ModeList = {0x100, 0x101, 0x153};
-    v.Modes[0x100] = VbeModeEntry(640, 400, 8);
-    v.Modes[0x101] = VbeModeEntry(640, 480, 8);
-    v.Modes[0x153] = VbeModeEntry(320, 200, 8);
-    v.CurrentMode = 0x0003;
 }
 
 }  // namespace
