@@ -13,7 +13,8 @@ const siteDir = process.env.PCX_SITE_DIR || path.join(sourceDir, 'build/web');
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.pcx': 'image/x-pcx',
+  '.data': 'application/octet-stream', '.pcx': 'image/x-pcx', '.css': 'text/css',
+  '.svg': 'image/svg+xml', '.png': 'image/png', '.jpg': 'image/jpeg',
 };
 
 // Serves the site, and under /extra/ the files of one more folder (the tests' pictures).

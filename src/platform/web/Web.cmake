@@ -29,8 +29,10 @@ target_link_options(pcxlens-web PRIVATE
   # A run-time error's report names the place in the program it came from.
   -sUSE_OFFSET_CONVERTER=1
   --preload-file ${PCX_SAMPLE}@/demo.pcx)
-foreach(file index.html page.js)
+foreach(file index.html page.js page.css)
   configure_file(platform/web/${file} ${PCXLENS_SITE_DIR}/${file} COPYONLY)
 endforeach()
+# The project's icon is the page's.
+configure_file(${PROJECT_SOURCE_DIR}/data/icons/pcxlens.svg ${PCXLENS_SITE_DIR}/pcxlens.svg COPYONLY)
 # The sample beside the page as well, so that ?picture=demo.pcx opens it from the address.
 configure_file(${PCX_SAMPLE} ${PCXLENS_SITE_DIR}/demo.pcx COPYONLY)

@@ -72,6 +72,7 @@ alignas(4) uint8_t FramePixels[PictureColumns * PictureLines * 4];
 uint16_t Buttons;
 uint16_t Pressed;  // buttons pressed since the last state request
 int IdlePolls;
+std::string GraphicsOutput;  // standard output while the text screen was not shown
 
 TextCursor CrtCursor()
 {
@@ -257,11 +258,13 @@ int64_t DevFreeMemory()
 bool DevWriteStdout(const uint8_t* bytes, std::size_t n)
 {
     // As DOS writes: through the BIOS teletype onto the text screen. In graphics mode the
-    // text screen is not shown; the page's console gets the text.
+    // text screen is not shown: the text waits for it (a run-time error's report is read
+    // at the end, as on the terminal), and the page's console gets it now.
     if (CurrentVideoMode() == VideoModeText80x25) {
         for (std::size_t i = 0; i < n; ++i) BiosTeletype(bytes[i]);
         return true;
     }
+    GraphicsOutput.append(reinterpret_cast<const char*>(bytes), n);
     PageWriteOut(Cp850ToUtf8(bytes, n).c_str());
     return true;
 }
@@ -272,6 +275,8 @@ void DevEndProgram(uint8_t code)
         Graphics = false;
         PageShowScreen(0);
     }
+    for (const char c : GraphicsOutput) BiosTeletype(static_cast<uint8_t>(c));
+    GraphicsOutput.clear();
     TextValid = false;
     PresentText();
     PageEnded(code);
