@@ -123,6 +123,8 @@ function makePage(picture) {
       graphicsCanvas.hidden = zoomIn.hidden = zoomOut.hidden = hintGraphics.hidden = !graphics;
       textCanvas.hidden = typing.hidden = hintText.hidden = !!graphics;
       if (graphics) {
+        // A name typed at the prompt is the last line written before the switch.
+        if (!page.name) page.name = rows.map((r) => r.textContent.trim()).filter((t) => t).pop() || '';
         for (const row of rows) row.textContent = '';
         page.zoom = 1;
         describe(page);
