@@ -7,6 +7,7 @@ const $ = (id) => document.getElementById(id);
 const screens = $('screens');
 const textCanvas = $('text');
 const typing = $('typing');
+const cursor = $('cursor');
 const graphicsCanvas = $('graphics');
 const screenText = $('screen-text');
 const loading = $('loading');
@@ -122,6 +123,7 @@ function makePage(picture) {
       page.graphics = !!graphics;
       graphicsCanvas.hidden = zoomIn.hidden = zoomOut.hidden = hintGraphics.hidden = !graphics;
       textCanvas.hidden = typing.hidden = hintText.hidden = !!graphics;
+      if (graphics) cursor.hidden = true;
       if (graphics) {
         // A name typed at the prompt is the last line written before the switch.
         if (!page.name) page.name = rows.map((r) => r.textContent.trim()).filter((t) => t).pop() || '';
@@ -151,6 +153,16 @@ function makePage(picture) {
         if (rows[i].textContent !== line) rows[i].textContent = line;
       }
     },
+    textCursor(column, row, firstLine, lines, rgb) {
+      if (page !== current) return;
+      cursor.hidden = column < 0;
+      if (column < 0) return;
+      cursor.style.left = (column * 100 / 80) + '%';
+      cursor.style.top = ((row * 16 + firstLine) * 100 / 400) + '%';
+      cursor.style.width = (100 / 80) + '%';
+      cursor.style.height = (lines * 100 / 400) + '%';
+      cursor.style.background = '#' + rgb.toString(16).padStart(6, '0');
+    },
     writeOut(text) { console.log(text); },
     ended(code) {
       if (page !== current) return;
@@ -171,6 +183,7 @@ async function start(picture, notice) {
   const run = ++starts;
   lastPicture = picture;
   current = null;
+  cursor.hidden = true;
   if (notice) showMessage(notice); else clearMessage();
   pcxlens.state = 'loading';
   pcxlens.exitCode = null;
