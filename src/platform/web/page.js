@@ -12,6 +12,7 @@ const graphicsCanvas = $('graphics');
 const screenText = $('screen-text');
 const loading = $('loading');
 const message = $('message');
+const note = $('note');
 const messageText = $('message-text');
 const retryButton = $('retry');
 const fileInput = $('file');
@@ -184,6 +185,7 @@ async function start(picture, notice) {
   lastPicture = picture;
   current = null;
   cursor.hidden = true;
+  note.hidden = true;
   if (notice) showMessage(notice); else clearMessage();
   pcxlens.state = 'loading';
   pcxlens.exitCode = null;
@@ -191,8 +193,8 @@ async function start(picture, notice) {
   loading.hidden = false;
   let parts, bytes;
   try {
-    [parts, bytes] = await Promise.all([
-      loadProgram(), picture && picture.blob ? picture.blob.arrayBuffer() : null]);
+    [parts, picture] = await Promise.all([loadProgram(), converted(picture)]);
+    if (run === starts) bytes = picture && picture.blob ? await picture.blob.arrayBuffer() : null;
   } catch (e) {
     if (run === starts)
       failed('Le programme n\'a pas pu être chargé (pcxlens.js, pcxlens.wasm, pcxlens.data) : ' +
@@ -200,6 +202,11 @@ async function start(picture, notice) {
     return;
   }
   if (run !== starts) return;  // a later start took over
+  lastPicture = picture;  // converted once, for every Recommencer
+  if (picture && picture.from) {
+    note.textContent = `${picture.from} a été converti en ${picture.name} : 320x200 pixels, 256 couleurs.`;
+    note.hidden = false;
+  }
   loading.hidden = true;
   const page = makePage(picture);
   current = page;
@@ -238,6 +245,19 @@ async function start(picture, notice) {
 }
 pcxlens.start = start;
 
+// A picture that is not a PCX file, named so or starting as one, is converted when the
+// browser can decode it; anything else goes to the program as it is, to its refusals.
+async function converted(picture) {
+  if (!picture || !picture.blob || /\.pcx$/i.test(picture.given)) return picture;
+  const first = new Uint8Array(await picture.blob.slice(0, 1).arrayBuffer());
+  if (first[0] === 10) return picture;  // the PCX signature
+  const { convert } = await import('./convert.js');
+  const pcx = await convert(picture.blob);
+  if (!pcx) return picture;
+  return { name: entryName(picture.name.replace(/\.[^.]*$/, '') + '.pcx'), given: picture.given, blob: pcx,
+           from: picture.name };
+}
+
 // A file name the file system can hold as one entry (the program takes "\\" for a separator
 // too), under which the program opens it: a name without an extension gets the one it adds.
 function entryName(name) {
@@ -258,7 +278,7 @@ function startWithFile(file) {
     showMessage(tooLarge(name, file.size));
     return;
   }
-  start({ name, blob: file });
+  start({ name, given: file.name, blob: file });
 }
 
 // Reads a response's body, giving up past the limit.
@@ -308,7 +328,7 @@ async function startFromAddress() {
       blob = body.blob;
     }
   } catch (e) { blob = null; }
-  if (run === starts) start({ name, blob });
+  if (run === starts) start({ name, given: url.pathname, blob });
 }
 
 // Keys go to the program only while its screen has the focus, and only those it can use: on
