@@ -94,7 +94,7 @@ async function run(body, extraDir, options = {}) {
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     const base = `http://127.0.0.1:${server.address().port}/`;
-    await body(page, base);
+    await body(page, base, server);
     if (errors.length) throw new Error('errors in the page: ' + errors.join('; '));
     if (!options.quiet) console.log('ok');
   } catch (e) {

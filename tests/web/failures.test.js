@@ -11,26 +11,27 @@ const messageShown = () => page => page.evaluate(() => {
 
 run(async (page, base) => {
   // The program's WebAssembly, then its script, blocked: a message with a way to try again,
-  // which works once the file comes through.
+  // which works once the file comes through. No service worker stands between the page and
+  // the server here: these are the page's own answers.
+  let blocked = null;
+  await page.setBypassServiceWorker(true);
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    const name = new URL(request.url()).pathname.slice(1);
+    if (name === blocked) request.abort();
+    else request.continue();
+  });
   for (const part of ['pcxlens.wasm', 'pcxlens.js']) {
-    let blocked = true;
-    await page.setRequestInterception(true);
-    const handler = (request) => {
-      if (blocked && request.url().endsWith('/' + part)) request.abort();
-      else request.continue();
-    };
-    page.on('request', handler);
+    blocked = part;
     await page.goto(base);
     await until(page, () => pcxlens.state === 'failed', null, part + ' blocked');
     const text = await messageShown()(page);
     check(text && text.includes('n\'a pas pu être chargé') && text.includes('Réessayer'),
           `${part} blocked: the message says so and offers to try again: ${JSON.stringify(text)}`);
-    blocked = false;
+    blocked = null;
     await page.click('#retry');
     await until(page, () => pcxlens.state === 'running', null, part + ' again');
     check(await messageShown()(page) === null, `${part}: the message goes once the program runs`);
-    page.off('request', handler);
-    await page.setRequestInterception(false);
   }
 
   // Offline after a run: Recommencer needs no network.

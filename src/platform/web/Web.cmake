@@ -29,7 +29,7 @@ target_link_options(pcxlens-web PRIVATE
   # A run-time error's report names the place in the program it came from.
   -sUSE_OFFSET_CONVERTER=1
   --preload-file ${PCX_SAMPLE}@/demo.pcx)
-foreach(file index.html page.js page.css convert.js)
+foreach(file index.html page.js page.css convert.js sw.js)
   configure_file(platform/web/${file} ${PCXLENS_SITE_DIR}/${file} COPYONLY)
 endforeach()
 # The quantiser of the page's conversion, from npm (scripts/build-web installs it), with its

@@ -494,4 +494,6 @@ if (location.protocol === 'file:') {
 } else {
   loadProgram().catch(() => {});
   startFromAddress();
+  // Offline, the site comes from what the service worker kept.
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
