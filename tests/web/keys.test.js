@@ -2,7 +2,7 @@
 // the browser keeps Tab, the function keys and its Alt shortcuts. Text from an input method
 // or an on-screen keyboard reaches the prompt with its accents.
 'use strict';
-const { run, until, check } = require('./browser');
+const { browserName, run, until, check } = require('./browser');
 
 // Whether the page took the key (prevented the browser's action), pressed where the focus is.
 const taken = (page, keys) => page.evaluate((keys) => keys.map((k) => {
@@ -31,8 +31,10 @@ run(async (page, base) => {
   await page.keyboard.press('Backspace');
   await page.keyboard.press('Backspace');
 
-  // An input method's text, with no key presses.
-  await page.keyboard.sendCharacter('Été-à-ß');
+  // An input method's text, with no key presses (Firefox's driver types it one character
+  // at a time).
+  if (browserName === 'chromium') await page.keyboard.sendCharacter('Été-à-ß');
+  else for (const c of 'Été-à-ß') await page.keyboard.sendCharacter(c);
   await until(page, () => document.getElementById('screen-text').textContent.split('\n')[1].startsWith('Été-à-ß'),
               null, 'the text of an input method at the prompt');
 

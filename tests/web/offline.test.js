@@ -9,7 +9,7 @@ run(async (page, base, server) => {
   await until(page, () => pcxlens.state === 'running', null, 'the prompt');
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
   await new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); });
-  const down = await page.evaluate(() => fetch('index.html?fresh=' + Math.random(), { cache: 'no-store' }).then(() => false, () => true));
+  const down = await new Promise((resolve) => require('http').get(base, () => resolve(false)).on('error', () => resolve(true)));
   check(down, 'the server is gone');
 
   await page.goto(base + '?picture=demo.pcx');

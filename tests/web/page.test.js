@@ -2,7 +2,7 @@
 // and the picture's edge in a screenshot, where a focus ring would show over it.
 'use strict';
 const path = require('path');
-const { run, until, check, expectedFrame, untilFrame, sourceDir } = require('./browser');
+const { browserName, run, until, check, expectedFrame, untilFrame, sourceDir } = require('./browser');
 
 const sample = path.join(sourceDir, 'samples/demo.pcx');
 
@@ -76,10 +76,10 @@ run(async (page, base) => {
     }
   }
   check(compared > 2000 && differing === 0, `${differing} of ${compared} edge pixels of the screenshot are not the picture's`);
-});
+}, null, { expected: /Content-Security-Policy/ });  // Firefox reports the refused script as an error
 
-// Without JavaScript the page says what it needs.
-run(async (page, base) => {
+// Without JavaScript the page says what it needs (Firefox's driver cannot turn it off).
+if (browserName === 'chromium') run(async (page, base) => {
   await page.setJavaScriptEnabled(false);
   await page.goto(base);
   const seen = await page.evaluate(() => document.body.innerText);

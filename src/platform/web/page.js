@@ -374,6 +374,15 @@ typing.addEventListener('beforeinput', (e) => {
     typeKey('Backspace', false);
   }
 });
+// Text that came in without a beforeinput the page could take (an editing command) is
+// taken from the field afterwards.
+typing.addEventListener('input', (e) => {
+  if (e.isComposing || typing.value === '') return;
+  const text = typing.value;
+  typing.value = '';
+  if (!current || pcxlens.state !== 'running' || current.graphics) return;
+  for (const c of text) typeKey(c === '\n' ? 'Enter' : c, false);
+});
 typing.addEventListener('compositionend', (e) => {
   typing.value = '';
   if (!current || pcxlens.state !== 'running' || current.graphics) return;
