@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command line as a Linux user gives it: --help and --version answer and leave the
-# terminal alone, long paths open their own file, a second picture is named as ignored, and
+# terminal alone, an unknown option gets one usage line, "--" ends the options, long paths open their own file, a second picture is named as ignored, and
 # a picture refused for its layout gets the converter's command, which makes one that opens;
 # names in those lines reach the terminal as printable text only.
 . "$(dirname "$0")/e2e.bash"
@@ -25,7 +25,7 @@ RUN
     [ "$(screen_row 0)" = EARLIER-OUTPUT ] || fail "pcxlens $arg cleared the terminal: $(screen_text)"
     case $arg in
         --version) want="pcxlens $VERSION" ;;
-        *) want="usage: pcxlens [--fullscreen] [PICTURE]" ;;
+        *) want="usage: pcxlens [--fullscreen] [--] [PICTURE]" ;;
     esac
     [ "$(screen_row 1)" = "$want" ] || fail "pcxlens $arg wrote '$(screen_row 1)', not '$want'"
     stty_cooked "$WORK/stty" || fail "pcxlens $arg left the terminal raw"
@@ -34,6 +34,17 @@ done
 grep -q -- '--fullscreen' "$WORK/help" && grep -q 'F11' "$WORK/help" || fail "the help misses its options: $(cat "$WORK/help")"
 [ ! -s "$WORK/err" ] || fail "--help wrote to standard error: $(cat "$WORK/err")"
 ok "--help, -h and --version: their text on standard output, exit 0, the terminal as it was"
+
+# An unknown option: one line on standard error, exit 2, before anything is opened.
+for arg in -v --bogus -hv --fullscreen=1; do
+    RC=0
+    "$PCXLENS" "$arg" picture </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" || RC=$?
+    [ "$RC" = 2 ] || fail "$arg: ended with $RC, not 2: $(cat "$WORK/err.txt")"
+    want="pcxlens: unknown option $arg; usage: pcxlens [--fullscreen] [--] [PICTURE] (pcxlens --help tells more)"
+    [ "$(cat "$WORK/err.txt")" = "$want" ] || fail "$arg: standard error says '$(cat "$WORK/err.txt")'"
+    [ ! -s "$WORK/out.txt" ] || fail "$arg: standard output has $(cat "$WORK/out.txt")"
+done
+ok "an unknown option: one usage line on standard error, exit 2"
 
 start_display
 make_picture "$WORK/noise.pcx"
@@ -75,6 +86,14 @@ open_and_quit "$WORK/noise.pcx" noise.pcx other.pcx
 [ "$(cat "$WORK/err.txt")" = "pcxlens: one picture at a time; ignored: other.pcx" ] ||
     fail "a second picture: standard error says '$(cat "$WORK/err.txt")'"
 ok "a second picture: named as ignored on standard error, the first one shown"
+
+# After "--" every argument is a name, "-" first or not; ./-x is a name anyway.
+cp "$WORK/noise.pcx" "$WORK/-v.pcx"
+cp "$WORK/noise.pcx" "$WORK/-x.pcx"
+open_and_quit "$WORK/noise.pcx" -- -v.pcx
+open_and_quit "$WORK/noise.pcx" -- -x
+open_and_quit "$WORK/noise.pcx" ./-x
+ok "names that begin with \"-\": after -- and as ./-x, they open"
 
 # A refusal for the layout: the report, then the converter's command, which works.
 convert -size 640x480 xc:'rgb(200,40,40)' "$WORK/big photo.pcx"
