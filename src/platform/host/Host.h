@@ -81,6 +81,3 @@ void HostTakeArguments(int argc, char** argv);
 // Once the program has ended with this code: a picture refused for its layout gets a line
 // on how to convert it.
 void HostNoteRefusal(uint8_t code);
-
-// The keyboard ring holds a keystroke (read without pumping input).
-bool RingHasKey();

@@ -17,6 +17,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/TermKeys.h"
 #include "platform/host/TermScreen.h"
+#include "platform/shared/InputRules.h"
 
 namespace {
 
@@ -214,12 +215,6 @@ void LeaveRawMode()
 }
 
 }  // namespace
-
-bool RingHasKey()
-{
-    const uint8_t* bda = BiosDataArea();
-    return bda[BdaKeyboardHead] != bda[BdaKeyboardTail] || bda[BdaKeyboardHead + 1] != bda[BdaKeyboardTail + 1];
-}
 
 void TerminalStart()
 {
