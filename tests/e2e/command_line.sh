@@ -54,7 +54,7 @@ check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
 # with Escape.
 open_and_quit() {
     local picture=$1; shift
-    "$PCXLENS" "$@" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+    "$PCXLENS" "$@" <>"$QUIET" >"$WORK/out.txt" 2>"$WORK/err.txt" &
     PID=$!
     STARTED+=($PID)
     wait_window

@@ -267,17 +267,22 @@ void TerminalPump(bool wait)
 
 bool TerminalPollKeys()
 {
-    if (!KeysFromTerminal) return false;
     std::size_t before = Pending.size();
     ReadAvailable();
     bool came = Pending.size() != before;
     DecodePending();
+    // Without a terminal the end of the input reads as Escape here too, as at the prompt: a
+    // terminal that hangs up sends its own signal.
+    if (!KeysFromTerminal && KeysEnded && Pending.empty() && !RingHasKey()) {
+        KeyboardPush(27, ScanEsc);
+        came = true;
+    }
     return came;
 }
 
-bool TerminalKeysPending() { return KeysFromTerminal && !Pending.empty(); }
+bool TerminalKeysPending() { return !Pending.empty(); }
 
-int TerminalWakeFd() { return KeysFromTerminal && MayReadKeys() ? KeyFd : -1; }
+int TerminalWakeFd() { return MayReadKeys() ? KeyFd : -1; }
 
 bool TerminalWriteStdout(const uint8_t* bytes, std::size_t n)
 {
