@@ -17,8 +17,9 @@ const types = {
   '.svg': 'image/svg+xml', '.png': 'image/png', '.jpg': 'image/jpeg',
 };
 
-// Serves the site, and under /extra/ the files of one more folder (the tests' pictures).
-function serve(extraDir) {
+// Serves the site, and under /extra/ the files of one more folder (the tests' pictures);
+// with gzip, compressed as a static host serves it to a browser that asks so.
+function serve(extraDir, gzip) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
     let file;
@@ -31,8 +32,15 @@ function serve(extraDir) {
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                         'Cache-Control': 'no-store' });
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                      'Cache-Control': 'no-store' };
+    if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      const body = require('zlib').gzipSync(fs.readFileSync(file), { level: 9 });
+      res.writeHead(200, { ...headers, 'Content-Encoding': 'gzip', 'Content-Length': body.length });
+      res.end(body);
+      return;
+    }
+    res.writeHead(200, headers);
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -100,7 +108,7 @@ async function until(page, fn, arg, what) {
 async function run(body, extraDir, options = {}) {
   let browser, server;
   try {
-    server = await serve(extraDir);
+    server = await serve(extraDir, options.gzip);
     browser = await launch();
     const page = await browser.newPage();
     const errors = [];

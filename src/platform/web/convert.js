@@ -5,22 +5,95 @@ import * as iq from './image-q.js';
 
 const Width = 320, Height = 200;
 
-// The picture's pixels as the screen shows them: the viewer shows 320x200 at 4:3, as a VGA
-// monitor did, so the picture is fitted into 320x240 square pixels, centred on black, and
-// that square-pixel screen squeezed into 200 rows (one resampling, not two).
+// Lanczos, three lobes: the filter ImageMagick's -resize takes to make a picture smaller.
+function lanczos(x) {
+  if (x === 0) return 1;
+  if (x <= -3 || x >= 3) return 0;
+  const p = Math.PI * x;
+  return 3 * Math.sin(p) * Math.sin(p / 3) / (p * p);
+}
+
+// One pass of a resize along rows (step 1) or columns: from `from` values to `to` of each
+// line, as ImageMagick filters, the filter widened by the reduction, clipped at the edges.
+// A line starts at line * srcAcross in src and line * dstAcross in dst.
+function resampleLines(src, dst, lines, from, to, along, srcAcross, dstAcross) {
+  const factor = to / from, scale = Math.max(1 / factor, 1), support = 3 * scale;
+  for (let t = 0; t < to; ++t) {
+    const centre = (t + 0.5) / factor;
+    const start = Math.max(Math.floor(centre - support + 0.5), 0);
+    const stop = Math.min(Math.floor(centre + support + 0.5), from);
+    const weights = [];
+    let sum = 0;
+    for (let f = start; f < stop; ++f) {
+      const w = lanczos((f - centre + 0.5) / scale);
+      weights.push(w);
+      sum += w;
+    }
+    for (let k = 0; k < weights.length; ++k) weights[k] /= sum;
+    for (let line = 0; line < lines; ++line) {
+      for (let c = 0; c < 3; ++c) {
+        let v = 0;
+        for (let k = 0; k < weights.length; ++k) v += weights[k] * src[((start + k) * along + line * srcAcross) * 3 + c];
+        dst[(t * along + line * dstAcross) * 3 + c] = v;
+      }
+    }
+  }
+}
+
+function resize(rgb, width, height, toWidth, toHeight) {
+  let out = rgb;
+  if (toWidth !== width) {
+    const next = new Float32Array(toWidth * height * 3);
+    resampleLines(out, next, height, width, toWidth, 1, width, toWidth);
+    out = next;
+  }
+  if (toHeight !== height) {
+    const next = new Float32Array(toWidth * toHeight * 3);
+    resampleLines(out, next, toWidth, height, toHeight, toWidth, 1, 1);
+    out = next;
+  }
+  return out;
+}
+
+// The picture's pixels as the screen shows them, in the converter's steps: the viewer shows
+// 320x200 at 4:3, as a VGA monitor did, so the picture is fitted into 320x240 square pixels
+// (its size rounded as ImageMagick rounds it), centred on black, and that square-pixel
+// screen squeezed into 200 rows. Transparent parts are black.
 function fitted(bitmap) {
-  const canvas = new OffscreenCanvas(Width, Height);
-  const context = canvas.getContext('2d', { willReadFrequently: true });
-  context.fillStyle = '#000';
-  context.fillRect(0, 0, Width, Height);
   const shownHeight = Width * 3 / 4;
   const scale = Math.min(Width / bitmap.width, shownHeight / bitmap.height);
-  const w = bitmap.width * scale, h = bitmap.height * scale;
-  context.imageSmoothingEnabled = true;
+  const w = Math.max(1, Math.round(bitmap.width * scale)), h = Math.max(1, Math.round(bitmap.height * scale));
+  // A large photo is first brought down by the browser to four times the size it gets, which
+  // keeps the filter's work and memory small; the last steps are the converter's.
+  const first = bitmap.width > 4 * w || bitmap.height > 4 * h;
+  const sw = first ? 4 * w : bitmap.width, sh = first ? 4 * h : bitmap.height;
+  const canvas = new OffscreenCanvas(sw, sh);
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  context.fillStyle = '#000';
+  context.fillRect(0, 0, sw, sh);
   context.imageSmoothingQuality = 'high';
-  const squeeze = Height / shownHeight;
-  context.drawImage(bitmap, (Width - w) / 2, (shownHeight - h) / 2 * squeeze, w, h * squeeze);
-  return context.getImageData(0, 0, Width, Height).data;
+  context.drawImage(bitmap, 0, 0, sw, sh);
+  const rgba = context.getImageData(0, 0, sw, sh).data;
+  const rgb = new Float32Array(sw * sh * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+    rgb[j] = rgba[i];
+    rgb[j + 1] = rgba[i + 1];
+    rgb[j + 2] = rgba[i + 2];
+  }
+  const small = resize(rgb, sw, sh, w, h);
+  const screen = new Float32Array(Width * shownHeight * 3);
+  // Centred as ImageMagick centres, a half pixel to the right and down.
+  const left = Math.ceil((Width - w) / 2), top = Math.ceil((shownHeight - h) / 2);
+  for (let y = 0; y < h; ++y) screen.set(small.subarray(y * w * 3, (y + 1) * w * 3), ((top + y) * Width + left) * 3);
+  const squeezed = resize(screen, Width, shownHeight, Width, Height);
+  const out = new Uint8ClampedArray(Width * Height * 4);
+  for (let i = 0, j = 0; j < squeezed.length; i += 4, j += 3) {
+    out[i] = Math.round(squeezed[j]);
+    out[i + 1] = Math.round(squeezed[j + 1]);
+    out[i + 2] = Math.round(squeezed[j + 2]);
+    out[i + 3] = 255;
+  }
+  return out;
 }
 
 // PCX run-length coding: a byte with its top two bits set counts 0 to 63 of the byte after
