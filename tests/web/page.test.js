@@ -31,7 +31,11 @@ async function screenshotOfCanvas(page) {
 run(async (page, base) => {
   const failures = [];
   page.on('response', (r) => { if (r.status() >= 400) failures.push(`${r.status()} ${r.url()}`); });
-  page.on('requestfailed', (r) => failures.push(`failed ${r.url()}`));
+  // A request the browser drops itself (ERR_ABORTED, as when the service worker takes the
+  // page over while the picture arrives) is no missing file.
+  page.on('requestfailed', (r) => {
+    if (r.failure()?.errorText !== 'net::ERR_ABORTED') failures.push(`failed ${r.url()}`);
+  });
   await page.setViewport({ width: 1000, height: 1000 });
   await page.goto(base + '?picture=demo.pcx');
   await until(page, () => pcxlens.firstFrameAt !== null, null, 'the first frame');
