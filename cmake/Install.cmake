@@ -4,7 +4,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS pcxlens RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/pcxlens-convert DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The converter with this build's version in it (from the source tree it reads CMakeLists.txt).
+configure_file(${PROJECT_SOURCE_DIR}/tools/pcxlens-convert ${PROJECT_BINARY_DIR}/pcxlens-convert @ONLY)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/pcxlens-convert DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The page's footer names the version of this build.
 set(PCX_MAN_PAGE ${PROJECT_BINARY_DIR}/man/pcxlens.1)
