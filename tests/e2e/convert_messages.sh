@@ -109,6 +109,7 @@ png("strip.png", 100000, 1)
 png("tall.png", 10, 17000)
 png("area.png", 12000, 12000)
 PY
+# shellcheck disable=SC2034 # the three are read through the table's eval
 width=$(identify -list resource | sed -n 's/^ *Width: *//p')
 height=$(identify -list resource | sed -n 's/^ *Height: *//p')
 area=$(identify -list resource | sed -n 's/^ *Area: *//p')
