@@ -110,9 +110,11 @@ png("tall.png", 10, 17000)
 png("area.png", 12000, 12000)
 PY
 # shellcheck disable=SC2034 # the three are read through the table's eval
-width=$(identify -list resource | sed -n 's/^ *Width: *//p')
-height=$(identify -list resource | sed -n 's/^ *Height: *//p')
-area=$(identify -list resource | sed -n 's/^ *Area: *//p')
+{
+  width=$(identify -list resource | sed -n 's/^ *Width: *//p')
+  height=$(identify -list resource | sed -n 's/^ *Height: *//p')
+  area=$(identify -list resource | sed -n 's/^ *Area: *//p')
+}
 while IFS='|' read -r file said; do
   eval "said=\"$said\""
   out=$(convert_tool "$file" out.pcx 2>&1)
