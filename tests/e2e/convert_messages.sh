@@ -2,19 +2,19 @@
 # What the converter says, byte for byte: a name reaches the terminal only in a form that a
 # shell reads back as the same name and that a terminal prints without acting on; a picture
 # over ImageMagick's limits is called that, with the limit; a name is only a name, never
-# ImageMagick's syntax; "-" reads standard input; --version.
-set -uo pipefail
-: "${PCX_SOURCE_DIR:?}"
+# ImageMagick's syntax; "-" reads standard input; --version. The viewer writes every name
+# exactly as the converter does.
+. "$(dirname "$0")/e2e.bash"
+set +e  # every check runs; the failures are counted
 tool="$PCX_SOURCE_DIR/tools/pcxlens-convert"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$WORK
 failures=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
 convert_tool() { timeout 120 "$tool" "$@"; }
-cd "$work" || exit 1
+cd "$work" || die "no work folder"
 convert -size 64x48 xc:'rgb(200,40,40)' red.png
 convert -size 64x48 xc:'rgb(40,40,200)' blue.png
 
@@ -49,6 +49,18 @@ pasted_back() {
 
 # A name in every message: as the output of a good conversion, as an input that is not a
 # picture, and as an unknown option.
+# The viewer's way with the same names: its line after refusing a picture of that name.
+start_display
+"$PY" -c 'import sys; from PIL import Image; Image.new("P", (64, 64)).save(sys.argv[1], "PCX")' small.refused
+viewer_word() {  # the name as the viewer writes it
+  local line
+  cp small.refused "$1"
+  timeout 60 "$PCXLENS" "$1" </dev/null >/dev/null 2>err.txt
+  line=$(grep -a '^pcxlens: ' err.txt | head -n 1)
+  line=${line#pcxlens: }
+  echo "${line%% is not a 320x200 PCX of 256 colours; *}"
+}
+
 # name (as bash's $'...') | shown as it is (raw), in quotes (quoted), or with escapes (esc)
 while IFS='|' read -r spelled form; do
   eval "name=$spelled"
@@ -61,6 +73,15 @@ while IFS='|' read -r spelled form; do
     fail "$spelled as the output: $msg"
   if [ "$form" = raw ]; then
     grep -qF "$name" out || fail "$spelled, printable, is not shown as it is: $(cat out)"
+  fi
+  # The same name, as the viewer writes it (a DOS program: a backslash is a folder there).
+  if [[ "$name" != *\\* ]]; then
+    convert_tool red.png "$name.pcx" >out 2>&1 || fail "$spelled.pcx as the output: $(cat out)"
+    line=$(cat out)
+    word=${line#pcxlens-convert: wrote }
+    word=${word% (320x200, 256 colours, PCX version 5)}
+    viewer=$(viewer_word "$name.pcx")
+    [ "$viewer" = "$word" ] || fail "$spelled.pcx: the viewer writes $viewer, the converter $word"
   fi
   # The input, not a picture.
   printf 'not a picture\n' >"$name"
@@ -167,7 +188,6 @@ for option in --version --help; do
 done
 
 if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
+  die "$failures checks failed"
 fi
 echo "convert messages: all checks passed"
