@@ -9,6 +9,8 @@ set -euo pipefail
 E2E_DIR="$PCX_SOURCE_DIR/tests/e2e"
 TEST_NAME=$(basename "$0" .sh)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/pcxlens-e2e.XXXXXX")
+# Python's byte-code of the helpers it imports goes with the test's files, not the source tree.
+export PYTHONPYCACHEPREFIX="$WORK/pycache"
 STARTED=()   # programs this test started, stopped at the end
 SERVERS=()   # X servers a test started itself, stopped after them
 XVFB_PID=""  # and the X server of start_display, stopped last
