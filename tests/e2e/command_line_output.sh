@@ -11,7 +11,7 @@ check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
 
 # The picture shown; the ignored names, each as the shell would take it back.
 RC=0
-"$PCXLENS" noise.pcx 'two words.pcx' "it's" $'line\nend' '$HOME' plain.pcx </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+"$PCXLENS" noise.pcx 'two words.pcx' "it's" $'line\nend' '$HOME' plain.pcx <>"$QUIET" >"$WORK/out.txt" 2>"$WORK/err.txt" &
 PID=$!
 STARTED+=($PID)
 wait_window
