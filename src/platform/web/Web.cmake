@@ -34,9 +34,9 @@ foreach(file index.html page.js page.css convert.js sw.js)
 endforeach()
 # The quantiser of the page's conversion, from npm (scripts/build-web installs it), with its
 # licence: the site fetches nothing from elsewhere.
-set(PCXLENS_IMAGE_Q ${PROJECT_SOURCE_DIR}/node_modules/image-q CACHE PATH "The image-q package (npm)")
+set(PCXLENS_IMAGE_Q ${PROJECT_SOURCE_DIR}/build/node/node_modules/image-q CACHE PATH "The image-q package (npm)")
 if(NOT EXISTS ${PCXLENS_IMAGE_Q}/dist/esm/image-q.mjs)
-  message(FATAL_ERROR "${PCXLENS_IMAGE_Q} not found: run npm ci in the source folder (scripts/build-web does)")
+  message(FATAL_ERROR "${PCXLENS_IMAGE_Q} not found: scripts/build-web installs it with npm")
 endif()
 configure_file(${PCXLENS_IMAGE_Q}/dist/esm/image-q.mjs ${PCXLENS_SITE_DIR}/image-q.js COPYONLY)
 configure_file(${PCXLENS_IMAGE_Q}/LICENSE ${PCXLENS_SITE_DIR}/image-q.LICENSE.txt COPYONLY)
