@@ -161,8 +161,8 @@ void Present()
         PresentText();
 }
 
-// The pointer at a place of the graphics canvas, whose shown size is given: the lens's middle
-// under it, as in the native window.
+// The pointer at a place of the graphics canvas, whose shown size is given, both in one unit
+// (the page gives 1/256 of a CSS pixel): the lens's middle under it, as in the native window.
 void PointerAt(int x, int y, int width, int height)
 {
     const DriverPoint lens = LensAtPointer(LetterboxFor(width, height), x, y);

@@ -391,8 +391,11 @@ typing.addEventListener('compositionend', (e) => {
 
 function pointerValues(kind, e, bit) {
   const box = graphicsCanvas.getBoundingClientRect();
-  return [kind, Math.floor(e.clientX - box.left), Math.floor(e.clientY - box.top),
-          Math.round(box.width), Math.round(box.height), bit];
+  // In 1/256 of a CSS pixel, so that the program maps the pointer to the picture by the same
+  // ratio as the native window, whatever the canvas's size and place.
+  const unit = (v) => Math.floor(v * 256);
+  return [kind, unit(e.clientX - box.left), unit(e.clientY - box.top),
+          Math.round(box.width * 256), Math.round(box.height * 256), bit];
 }
 const buttonBit = (button) => (button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0);
 const running = () => current && pcxlens.state === 'running';
