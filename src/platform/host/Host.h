@@ -64,6 +64,11 @@ constexpr int DisplayLostExitCode = 69;
 void DisplayWatchStart();
 struct SDL_Window;
 void DisplayCheckQuit(SDL_Window* window);
+// The display is there but cannot show the window (none, or no pixels to draw into): the
+// program ends with the same code and one line naming the display, what it lacks and why.
+[[noreturn]] void DisplayUnusable(const char* what);
+// SDL's reason for the last failure; never null, even where SDL had no memory to say it.
+const char* SdlReason();
 
 // Wakes the window's event wait when the terminal types (TerminalWakeFd, as each wait
 // begins) or a signal comes. WakeArm is false

@@ -354,10 +354,9 @@ void OpenWindow()
     const uint32_t flags = SDL_WINDOW_RESIZABLE | (Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     Win =
         SDL_CreateWindow("pcxlens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth, DefaultHeight, flags);
-    if (Win == nullptr) {
-        HostNoteForEnd(std::string("pcxlens : fenêtre impossible (") + SDL_GetError() + ")");
-        return;
-    }
+    if (Win == nullptr) DisplayUnusable("gives no window");
+    // Asked now, so that a display with nothing to draw into ends here and not in a blank window.
+    if (SDL_GetWindowSurface(Win) == nullptr) DisplayUnusable("gives the window nothing to draw into");
     // Below this size some picture pixels would have no window pixel to point at.
     SDL_SetWindowMinimumSize(Win, PictureColumns, PictureColumns * 3 / 4);
     UpdatePointerBox();
@@ -430,7 +429,7 @@ void WindowPresent()
     const bool dacChanged = !ColoursValid || DacChangeCount() != ColoursDac;
     if (ShownValid && areas == 0 && !dacChanged && !NeedFull) return;
     SDL_Surface* surface = SDL_GetWindowSurface(Win);
-    if (surface == nullptr) return;
+    if (surface == nullptr) DisplayUnusable("gives the window nothing to draw into");
     SDL_Surface* target = surface;
     if (surface->format->BytesPerPixel != 4) {
         if (Shadow == nullptr || Shadow->w != surface->w || Shadow->h != surface->h) {
@@ -492,7 +491,6 @@ void WindowPresent()
 
 void WindowStart()
 {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     std::string reason;
@@ -502,6 +500,10 @@ void WindowStart()
         SDL_Quit();
         return;
     }
+    // X11 gives a window pixels of its own, and drawing straight into them is the fast way;
+    // SDL's other drivers (Wayland) have none, and draw a window surface through a renderer.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     VideoUp = true;
     DisplayWatchStart();
     WakeEvent = SDL_RegisterEvents(1);
