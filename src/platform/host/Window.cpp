@@ -11,7 +11,7 @@
 #include "platform/PcModel.h"
 #include "platform/host/FramePacing.h"
 #include "platform/host/Host.h"
-#include "platform/host/TermKeys.h"
+#include "platform/host/WindowKeys.h"
 #include "platform/shared/PcKeys.h"
 #include "platform/shared/VbeAnswers.h"
 #include "platform/shared/WindowScale.h"
@@ -88,15 +88,6 @@ void ToggleFullscreen()
     SDL_SetWindowFullscreen(Win, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// F11 and Alt+Enter belong to the window: the system never sees them.
-bool FullscreenKey(const SDL_KeyboardEvent& k)
-{
-    const bool enter = k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER;
-    if (k.keysym.sym != SDLK_F11 && !(enter && (k.keysym.mod & KMOD_ALT))) return false;
-    if (k.repeat == 0) ToggleFullscreen();
-    return true;
-}
-
 uint16_t ButtonBit(uint8_t button)
 {
     switch (button) {
@@ -111,95 +102,27 @@ uint16_t ButtonBit(uint8_t button)
     }
 }
 
-// The scan code of a key that types no character, or 0.
-uint8_t ScanOfKey(SDL_Keycode key, uint16_t mod)
+// F11 and Alt+Enter belong to the window: the system never sees them.
+void KeyDown(const SDL_KeyboardEvent& k)
 {
-    switch (key) {
-        case SDLK_UP:
-            return ScanUp;
-        case SDLK_DOWN:
-            return ScanDown;
-        case SDLK_LEFT:
-            return ScanLeft;
-        case SDLK_RIGHT:
-            return ScanRight;
-        case SDLK_HOME:
-            return ScanHome;
-        case SDLK_END:
-            return ScanEnd;
-        case SDLK_PAGEUP:
-            return ScanPgUp;
-        case SDLK_PAGEDOWN:
-            return ScanPgDn;
-        case SDLK_INSERT:
-            return ScanIns;
-        case SDLK_DELETE:
-            return ScanDel;
-        default:
+    PcKey key;
+    switch (UseOfWindowKey(k.keysym.sym, k.keysym.mod, key)) {
+        case WindowKeyUse::Fullscreen:
+            if (k.repeat == 0) ToggleFullscreen();
             break;
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F10) return static_cast<uint8_t>(ScanF1 + (key - SDLK_F1));
-    if (mod & KMOD_NUM) return 0;  // the keypad types digits
-    switch (key) {
-        case SDLK_KP_8:
-            return ScanUp;
-        case SDLK_KP_2:
-            return ScanDown;
-        case SDLK_KP_4:
-            return ScanLeft;
-        case SDLK_KP_6:
-            return ScanRight;
-        case SDLK_KP_7:
-            return ScanHome;
-        case SDLK_KP_1:
-            return ScanEnd;
-        case SDLK_KP_9:
-            return ScanPgUp;
-        case SDLK_KP_3:
-            return ScanPgDn;
-        case SDLK_KP_0:
-            return ScanIns;
-        case SDLK_KP_PERIOD:
-            return ScanDel;
-        default:
-            return 0;
+        case WindowKeyUse::Keystroke:
+            Push(key.Character, key.Scan);
+            break;
+        case WindowKeyUse::Text:
+            break;
     }
 }
 
-void KeyDown(const SDL_Keysym& k)
-{
-    switch (k.sym) {
-        case SDLK_ESCAPE:
-            Push(27, ScanEsc);
-            return;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            Push(13, ScanEnter);
-            return;
-        case SDLK_BACKSPACE:
-            Push(8, ScanBackspace);
-            return;
-        case SDLK_TAB:
-            Push((k.mod & KMOD_SHIFT) ? 0 : 9, ScanTab);
-            return;
-        default:
-            break;
-    }
-    if (uint8_t scan = ScanOfKey(k.sym, k.mod)) Push(0, scan);
-}
-
-// Typed text, character by character, in code page 850; what it has no code for is dropped.
 void TextInput(const char* text)
 {
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(text);
-    std::size_t n = std::strlen(text);
-    while (n > 0) {
-        TermInput in = DecodeTermInput(b, n, true);
-        if (in.What == TermInput::Keystroke && in.Key.Character >= 0x20) Push(in.Key.Character, 0);
-        std::size_t used = in.Used > 0 ? in.Used : 1;
-        b += used;
-        n -= used;
-    }
+    PcKey keys[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+    const std::size_t n = PcKeysOfWindowText(text, keys, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+    for (std::size_t i = 0; i < n; ++i) Push(keys[i].Character, keys[i].Scan);
 }
 
 void Handle(const SDL_Event& e)
@@ -241,7 +164,7 @@ void Handle(const SDL_Event& e)
             MouseDriverButtons(Buttons | PressedSince);
             break;
         case SDL_KEYDOWN:
-            if (!FullscreenKey(e.key)) KeyDown(e.key.keysym);
+            KeyDown(e.key);
             break;
         case SDL_TEXTINPUT:
             TextInput(e.text.text);
