@@ -23,12 +23,11 @@ test:
 
 # The viewer as a web page in build/web, to publish on any static web server.
 web:
-	@scripts/setup test
+	@scripts/setup web
 	@JOBS=$(JOBS) scripts/build-web
 
-# The package tools come with the test set.
 deb:
-	@scripts/setup test
+	@scripts/setup deb
 	JOBS=$(JOBS) scripts/deb build/deb
 	lintian --fail-on error,warning build/deb/*.changes
 

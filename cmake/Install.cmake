@@ -54,8 +54,9 @@ if(PCX_RSVG_CONVERT)
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/icons)
   add_custom_target(pcxlens_icons ALL DEPENDS ${PCX_ICON_PNGS})
 else()
-  message(WARNING "rsvg-convert not found (Debian package librsvg2-bin): the icon is installed "
-    "as SVG only, without its PNG sizes")
+  # Said where it matters, at the install: a build to run the viewer needs no icon.
+  install(CODE "message(WARNING \"rsvg-convert not found (Debian package librsvg2-bin): the icon is \"
+    \"installed as SVG only, without its PNG sizes\")")
 endif()
 
 configure_file(${PROJECT_SOURCE_DIR}/data/io.github.pcxlens.metainfo.xml.in

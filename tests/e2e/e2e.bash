@@ -9,6 +9,8 @@ set -euo pipefail
 E2E_DIR="$PCX_SOURCE_DIR/tests/e2e"
 TEST_NAME=$(basename "$0" .sh)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/pcxlens-e2e.XXXXXX")
+# Python's byte-code of the helpers it imports goes with the test's files, not the source tree.
+export PYTHONPYCACHEPREFIX="$WORK/pycache"
 STARTED=()   # programs this test started, stopped at the end
 SERVERS=()   # X servers a test started itself, stopped after them
 XVFB_PID=""  # and the X server of start_display, stopped last
@@ -175,9 +177,14 @@ make_picture() { "$PY" "$E2E_DIR/shot.py" picture "$1"; }
 find_window() { WIN=$(xdotool search --onlyvisible --name '^pcxlens$' | head -n 1) && [ -n "$WIN" ]; }
 wait_window() { wait_for 60 find_window || fail "no pcxlens window within 60 s"; }
 
+# A standard input that neither types nor ends, for a viewer without a terminal (whose end of
+# input reads as Escape): a FIFO opened for reading and writing, "$PCXLENS" ... <>"$QUIET".
+QUIET=$WORK/quiet-input
+mkfifo "$QUIET"
+
 # The viewer on a picture, in the background (PID), once its window is there (WIN).
 start_viewer() {
-    "$PCXLENS" "$1" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+    "$PCXLENS" "$1" <>"$QUIET" >"$WORK/out.txt" 2>"$WORK/err.txt" &
     PID=$!
     STARTED+=($PID)
     wait_window

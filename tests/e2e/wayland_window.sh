@@ -14,7 +14,7 @@ check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
 ZOOM=1
 exact() { "$PY" "$E2E_DIR/lens_exact.py" "$WORK/noise.pcx" noise.pcx "$ZOOM" "$@"; }
 viewer() {
-    on_weston "$PCXLENS" noise.pcx </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+    on_weston "$PCXLENS" noise.pcx <>"$QUIET" >"$WORK/out.txt" 2>"$WORK/err.txt" &
     PID=$!
     STARTED+=($PID)
 }
