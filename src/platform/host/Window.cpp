@@ -310,17 +310,34 @@ bool WaylandReachable()
     return SDL_getenv("XDG_RUNTIME_DIR") != nullptr || (display != nullptr && display[0] == '/');
 }
 
+// What was missing, in the user's terms: SDL's own words ("x11 not available") name neither
+// the variables nor the display they point at.
+std::string MissingDisplay()
+{
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool hasX = x != nullptr && x[0] != '\0', hasWayland = wayland != nullptr && wayland[0] != '\0';
+    if (!hasX && !hasWayland) return "DISPLAY and WAYLAND_DISPLAY are unset";
+    std::string what;
+    if (hasX) what = std::string("the X display ") + x;
+    if (hasX && hasWayland) what += " and ";
+    if (hasWayland) what += std::string("the Wayland display ") + wayland;
+    what += " could not be opened";
+    if (hasWayland && !WaylandReachable()) what += " (XDG_RUNTIME_DIR is unset)";
+    return what;
+}
+
 // SDL falls back on drivers that draw where nobody sees; only a real display counts, unless
 // the user names the driver.
 bool InitVideo(std::string& reason)
 {
-    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+    if (const char* named = SDL_getenv("SDL_VIDEODRIVER")) {
         if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-        reason = SDL_GetError();
+        reason = std::string("SDL_VIDEODRIVER=") + named + ": " + SdlReason();
         return false;
     }
     if (SDL_Init(0) != 0) {
-        reason = SDL_GetError();
+        reason = SdlReason();
         return false;
     }
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -329,9 +346,8 @@ bool InitVideo(std::string& reason)
         if (!std::strcmp(name, "wayland") && !WaylandReachable()) continue;  // its probe would only complain
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        if (reason.empty()) reason = SDL_GetError();
     }
-    if (reason.empty()) reason = SDL_GetError();
+    reason = MissingDisplay();
     return false;
 }
 
