@@ -85,6 +85,9 @@ void HostNoteForEnd(const std::string& line);
 // The command line: the host's own options (--help and --version end here), the picture's
 // name for the system, and a note on what the system does not take.
 void HostTakeArguments(int argc, char** argv);
+// A picture dropped on the window: the program starts again on it, with the options it was
+// given, as if it had been named on the command line. Returns only if that failed.
+void HostStartAgainOn(const char* name);
 // Once the program has ended with this code: a picture refused for its layout gets a line
 // on how to convert it.
 void HostNoteRefusal(uint8_t code);

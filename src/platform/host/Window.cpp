@@ -164,6 +164,13 @@ void Handle(const SDL_Event& e)
         case SDL_TEXTINPUT:
             TextInput(e.text.text);
             break;
+        case SDL_DROPFILE:
+            HostStartAgainOn(e.drop.file);
+            SDL_free(e.drop.file);
+            break;
+        case SDL_DROPTEXT:
+            SDL_free(e.drop.file);
+            break;
         default:
             break;
     }
