@@ -2,7 +2,8 @@
 # The window on a Wayland compositor (weston, the viewer a Wayland client with no X display):
 # every pixel of the picture and the lens as the picture file and the lens's geometry give
 # them, letterboxed at 4:3, at two places and two zooms; "+", Escape and a click; F11 and back;
-# and the compositor going away ends with 69 and its one line, the terminal cooked.
+# a window with nothing to draw into is an error; and the compositor going away ends with 69
+# and its one line, the terminal cooked.
 . "$(dirname "$0")/e2e.bash"
 
 start_display
@@ -74,6 +75,15 @@ xdotool click 1
 gone
 [ "$RC" = 0 ] || fail "a click ended with $RC: $(cat "$WORK/err.txt")"
 ok "a click ends with exit code 0"
+
+# A window with nothing to draw into (SDL's software surface, which its Wayland driver does
+# not have) is an error with its line, never a blank window.
+RC=0
+on_weston env SDL_FRAMEBUFFER_ACCELERATION=0 "$PCXLENS" noise.pcx <>"$QUIET" >"$WORK/out.txt" 2>"$WORK/err.txt" || RC=$?
+[ "$RC" = 69 ] || fail "no surface to draw into: exit code $RC, not 69: $(cat "$WORK/err.txt")"
+grep -qxE "pcxlens: the display $WL_SOCKET gives the window nothing to draw into \(.+\)" "$WORK/err.txt" ||
+    fail "no surface to draw into: $(cat "$WORK/err.txt")"
+ok "no surface to draw into: one line naming $WL_SOCKET, exit code 69"
 
 # The compositor going away, the viewer started from a terminal.
 rm -f "$WORK/rc" "$WORK/stty"
