@@ -45,6 +45,10 @@ ScaleMaps Maps;
 Letterbox PointerBox;  // the picture's place for pointer positions
 ButtonLatch Latch;
 bool PointerHidden;
+// The lens's place the system set before the window had the focus, for when it gets it,
+// unless the user's pointer has moved over the window since: then the lens follows that.
+bool PlacePending;
+int PlaceX, PlaceY;
 IdlePasses Idle;
 bool Fullscreen;  // the window opens on the whole screen (--fullscreen)
 
@@ -59,6 +63,15 @@ void PointerAt(int wx, int wy)
         SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);  // over the picture the lens is the pointer
         PointerHidden = inside;
     }
+}
+
+// The pointer under the lens's centre, so that the first movement moves the lens from there.
+void PointerUnderLens(int x, int y)
+{
+    int wx, wy;
+    PointerForLens(PointerBox, x, y, wx, wy);
+    SDL_WarpMouseInWindow(Win, wx, wy);
+    PlacePending = false;
 }
 
 void UpdatePointerBox()
@@ -137,6 +150,9 @@ void Handle(const SDL_Event& e)
                 case SDL_WINDOWEVENT_EXPOSED:
                     NeedFull = true;
                     break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (PlacePending) PointerUnderLens(PlaceX, PlaceY);
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdatePointerBox();
                     PointerWhereItIs();
@@ -147,6 +163,7 @@ void Handle(const SDL_Event& e)
             }
             break;
         case SDL_MOUSEMOTION:
+            PlacePending = false;
             PointerAt(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -289,6 +306,7 @@ void OpenWindow()
     NeedFull = true;
     Latch = {};
     PointerHidden = false;
+    PlacePending = false;
     Idle = {};
     if (!WakeStarted) {
         WakeStart(WakeEvent, SignalWakeFd());
@@ -486,12 +504,17 @@ void WindowMouseStateRequested()
     MouseDriverButtons(ButtonsRequested(Latch));
 }
 
+// A window just opened gets the focus only later: the place waits for it.
 void WindowSetPointer(int x, int y)
 {
-    if (Win == nullptr || !(SDL_GetWindowFlags(Win) & SDL_WINDOW_INPUT_FOCUS)) return;
-    int wx, wy;
-    PointerForLens(PointerBox, x, y, wx, wy);
-    SDL_WarpMouseInWindow(Win, wx, wy);
+    if (Win == nullptr) return;
+    if (SDL_GetWindowFlags(Win) & SDL_WINDOW_INPUT_FOCUS) {
+        PointerUnderLens(x, y);
+        return;
+    }
+    PlacePending = true;
+    PlaceX = x;
+    PlaceY = y;
 }
 
 // The window system's pointer is the mouse: there is one wherever SDL shows a window.
