@@ -38,7 +38,9 @@ contents)
         echo "$field: $(dpkg-deb -f "$deb" "$field")"
     done
     dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "Depends does not name SDL2"
-    [ "$(dpkg-deb -f "$deb" Recommends)" = "imagemagick, python3" ] || fail "Recommends is not imagemagick, python3"
+    # The converter's tools, and the Wayland window's GL driver and title bar.
+    want="imagemagick, libdecor-0-plugin-1-cairo, libgl1-mesa-dri, python3"
+    [ "$(dpkg-deb -f "$deb" Recommends)" = "$want" ] || fail "Recommends is not $want"
     root=$(mktemp -d)
     trap 'rm -rf "$root"' EXIT
     dpkg-deb -x "$deb" "$root"
