@@ -230,6 +230,56 @@ point_at() {
     xdotool mousemove --window "$WIN" $(window_point "$1" "$2" $size)
 }
 
+# A Wayland compositor of our own: weston on its X11 backend, a $1x$2 window of the test's X
+# server (its headless backend has no seat), the kiosk shell giving the client the whole
+# output, its socket in a runtime folder of its own. WIN is weston's window: screenshots of it
+# show the client, and keys typed into it reach the client.
+WL_RUNTIME="" WL_SOCKET="" WESTON_PID=""
+find_weston() { WIN=$(xdotool search --onlyvisible --classname '^weston' | head -n 1) && [ -n "$WIN" ]; }
+weston_up() { [ -S "$WL_RUNTIME/$WL_SOCKET" ] && find_weston; }
+weston_settled() { weston_up || ! ours "$WESTON_PID"; }
+# A third argument, --xwayland, gives it an X server for X clients too (XWAYLAND_DISPLAY).
+start_weston() {
+    WL_RUNTIME="$WORK/runtime" WL_SOCKET="pcxlens-$$"
+    for _ in 1 2 3; do
+        rm -rf "$WL_RUNTIME"
+        mkdir -m 700 "$WL_RUNTIME"
+        : >"$WORK/weston.stderr"
+        XDG_RUNTIME_DIR=$WL_RUNTIME weston --no-config --backend=x11-backend.so --shell=kiosk-shell.so \
+            --use-pixman --socket="$WL_SOCKET" --width="$1" --height="$2" ${3:+"$3"} </dev/null \
+            >>"$WORK/weston.stderr" 2>&1 &
+        WESTON_PID=$!
+        SERVERS+=($WESTON_PID)
+        wait_for 60 weston_settled || true
+        if weston_up; then
+            [ -z "${3:-}" ] || wait_for 60 xwayland_named || die "weston named no X display within 60 s"
+            return 0
+        fi
+        ours "$WESTON_PID" && die "weston gave no socket and no window within 60 s"
+    done
+    die "weston did not start: $(tail -n 20 "$WORK/weston.stderr")"
+}
+# The X display weston's X server listens on (it chooses the number).
+xwayland_named() {
+    XWAYLAND_DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.stderr" | tail -n 1)
+    [ -n "$XWAYLAND_DISPLAY" ]
+}
+# Runs the command as a Wayland client of that weston, with no X display to fall back on.
+# The GL driver that SDL loads to draw a Wayland window leaks, and is unloaded before a leak
+# check could name it: the leak check is the X11 tests' (the same code but the driver's).
+WL_CLIENT=(env -u DISPLAY SDL_VIDEODRIVER=wayland ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+on_weston() { "${WL_CLIENT[@]}" XDG_RUNTIME_DIR="$WL_RUNTIME" WAYLAND_DISPLAY="$WL_SOCKET" "$@"; }
+# Moves weston's pointer over picture pixel $1,$2 of a client that has the whole output.
+# Weston follows the X pointer's moves: a large move up and left pins it in the corner, and
+# from there a move of the window point's length puts it there.
+weston_point_at() {
+    local size
+    size=$(window_size)
+    xdotool mousemove_relative -- -30000 -30000  # X coordinates are 16-bit
+    # shellcheck disable=SC2046,SC2086
+    xdotool mousemove_relative -- $(window_point "$1" "$2" $size)
+}
+
 ended() { ! ours "$1"; }
 # RC := the exit code of the background process $1, waiting at most $2 seconds.
 wait_exit() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window's keyboard and buttons: "+" and "-" from the main keys and the keypad change the
 # zoom text in the picture's corner; a click ends the program only once the button is up;
-# closing the window reads as Escape.
+# closing the window reads as Escape; "q" quits the window and types at the prompt.
 . "$(dirname "$0")/e2e.bash"
 
 start_display
@@ -43,3 +43,22 @@ check close "$WIN" || fail "could not ask the window to close"
 wait_exit "$PID" 30
 [ "$RC" = 0 ] || fail "closing the window ended with $RC"
 ok "closing the window ends with exit code 0, as Escape"
+
+# "q" types at the prompt (here the picture's name) and, in the window, quits as Escape.
+cp "$WORK/noise.pcx" "$WORK/q.pcx"
+PROMPT="Entrez le nom d'une image au format PCX v5.0 en 320x200 pixels et 256 couleurs :"
+rm -f "$WORK/rc"
+pane_script "$WORK/run.sh" <<RUN
+'$PCXLENS'
+RUN
+start_terminal 100 30 "$WORK/run.sh"
+wait_for 60 row_is 0 "$PROMPT" || fail "no prompt: $(screen_text)"
+send_keys q Enter
+wait_window
+shot_until "$WORK/q.png" check shows noise.pcx 300,40 20,150 || fail "\"q\" at the prompt did not open q.pcx"
+xdotool windowfocus --sync "$WIN"
+xdotool key q
+wait_for 30 file_has "$WORK/rc" || fail "\"q\" in the window did not end the viewer"
+[ "$(cat "$WORK/rc")" = 0 ] || fail "\"q\" ended with $(cat "$WORK/rc")"
+stty_cooked "$WORK/stty" || fail "the terminal was left raw"
+ok "\"q\" types at the prompt, and quits the window with exit code 0"

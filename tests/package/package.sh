@@ -39,9 +39,11 @@ contents)
         echo "$field: $(dpkg-deb -f "$deb" "$field")"
     done
     dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "Depends does not name SDL2"
-    # The converter's programs, and a terminal for the desktop entry.
+    # The converter's programs, a terminal for the desktop entry, and the Wayland window's
+    # GL driver and title bar.
     recommends=", $(dpkg-deb -f "$deb" Recommends),"
-    for wanted in imagemagick pngquant python3 "xterm | x-terminal-emulator"; do
+    for wanted in imagemagick pngquant python3 "xterm | x-terminal-emulator" libdecor-0-plugin-1-cairo \
+        libgl1-mesa-dri; do
         [[ "$recommends" == *", $wanted,"* ]] || fail "Recommends lacks $wanted: $recommends"
     done
     root=$(mktemp -d)

@@ -4,12 +4,14 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
+#include "platform/Devices.h"
 #include "platform/host/Host.h"
 
 namespace {
@@ -26,19 +28,48 @@ void* LoadedSymbol(const char* library, const char* name)
 
 using XIoHandlerFn = int (*)(void*);
 using XSetIoHandlerFn = XIoHandlerFn (*)(XIoHandlerFn);
+using XErrorHandlerFn = int (*)(void*, void*);
+using XSetErrorHandlerFn = XErrorHandlerFn (*)(XErrorHandlerFn);
 using XDisplayNameFn = char* (*)(void*);
+using XConnectionNumberFn = int (*)(void*);
 using WlDisplayErrorFn = int (*)(void*);
 
 XDisplayNameFn DisplayName;
+XConnectionNumberFn ConnectionNumber;
+XErrorHandlerFn EarlierErrorHandler;
+// A server on its way out (XWayland when its compositor ends) may first send errors about
+// the windows it already took down: this long it has to close the connection.
+constexpr int ClosingWaitMs = 3000;
 
-[[noreturn]] void Lost(const std::string& display)
+void WriteAll(const char* text)
+{
+    for (std::size_t n = std::strlen(text); n > 0;) {
+        const ssize_t done = write(2, text, n);
+        if (done <= 0) return;
+        text += done;
+        n -= static_cast<std::size_t>(done);
+    }
+}
+
+// Allocates nothing: the display may have gone for want of memory.
+[[noreturn]] void Lost(const char* display)
 {
     // The window and SDL are left alone: any call to them would read the dead connection.
-    TerminalEnd();
-    std::string line = "pcxlens: the display " + display + " went away\n";
-    ssize_t ignored = write(2, line.data(), line.size());
-    (void)ignored;
+    try {
+        TerminalEnd();
+    } catch (...) {
+        TerminalEmergencyRestore();  // no memory to write the last screen with: the mode at least
+    }
+    WriteAll("pcxlens: the display ");
+    WriteAll(display);
+    WriteAll(" went away\n");
     _exit(DisplayLostExitCode);
+}
+
+[[noreturn]] void LostX(void* display)
+{
+    const char* name = DisplayName != nullptr ? DisplayName(display) : nullptr;
+    Lost(name != nullptr && name[0] != '\0' ? name : "(X11)");
 }
 
 int OnXIoError(void* display)
@@ -46,11 +77,49 @@ int OnXIoError(void* display)
     // Another thread that meets it waits: the main thread meets it too, and ends the program.
     if (!pthread_equal(pthread_self(), MainThread))
         for (;;) pause();
-    const char* name = DisplayName != nullptr ? DisplayName(display) : nullptr;
-    Lost(name != nullptr && name[0] != '\0' ? name : "(X11)");
+    LostX(display);
+}
+
+// True once the server has closed its end of the connection, waiting a little for it.
+bool XServerClosing(void* display)
+{
+    const int fd = ConnectionNumber != nullptr ? ConnectionNumber(display) : -1;
+    if (fd < 0) return false;
+    struct pollfd p = {fd, POLLRDHUP, 0};
+    return poll(&p, 1, ClosingWaitMs) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// A protocol error that reaches the end of the chain ends the program: from a server that
+// is going away, as its loss; any other as it did before.
+int OnXError(void* display, void* event)
+{
+    if (pthread_equal(pthread_self(), MainThread) && XServerClosing(display)) LostX(display);
+    return EarlierErrorHandler != nullptr ? EarlierErrorHandler(display, event) : 0;
+}
+
+// The display SDL's driver is on, as the user named it.
+std::string CurrentDisplayName()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+    const char* name = SDL_getenv(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
+    if (name != nullptr && name[0] != '\0') return name;
+    return wayland ? "wayland-0" : "(" + std::string(driver != nullptr ? driver : "SDL") + ")";
 }
 
 }  // namespace
+
+const char* SdlReason()
+{
+    const char* reason = SDL_GetError();
+    return reason != nullptr && reason[0] != '\0' ? reason : "no reason given";
+}
+
+void DisplayUnusable(const char* what)
+{
+    HostNoteForEnd("pcxlens: the display " + CurrentDisplayName() + " " + what + " (" + SdlReason() + ")");
+    DevEndProgram(DisplayLostExitCode);
+}
 
 void DisplayWatchStart()
 {
@@ -58,8 +127,12 @@ void DisplayWatchStart()
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
     auto set = reinterpret_cast<XSetIoHandlerFn>(LoadedSymbol("libX11.so.6", "XSetIOErrorHandler"));
+    auto setError = reinterpret_cast<XSetErrorHandlerFn>(LoadedSymbol("libX11.so.6", "XSetErrorHandler"));
     DisplayName = reinterpret_cast<XDisplayNameFn>(LoadedSymbol("libX11.so.6", "XDisplayString"));
+    ConnectionNumber = reinterpret_cast<XConnectionNumberFn>(LoadedSymbol("libX11.so.6", "XConnectionNumber"));
     if (set != nullptr) set(OnXIoError);
+    // SDL's own handler stays behind ours for every other error.
+    if (setError != nullptr) EarlierErrorHandler = setError(OnXError);
 }
 
 void DisplayCheckQuit(SDL_Window* window)
@@ -73,5 +146,5 @@ void DisplayCheckQuit(SDL_Window* window)
     auto error = reinterpret_cast<WlDisplayErrorFn>(LoadedSymbol("libwayland-client.so.0", "wl_display_get_error"));
     if (error == nullptr || error(info.info.wl.display) == 0) return;
     const char* name = SDL_getenv("WAYLAND_DISPLAY");
-    Lost(name != nullptr ? name : "wayland-0");
+    Lost(name != nullptr && name[0] != '\0' ? name : "wayland-0");
 }

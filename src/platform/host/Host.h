@@ -66,6 +66,11 @@ constexpr int DisplayLostExitCode = 69;
 void DisplayWatchStart();
 struct SDL_Window;
 void DisplayCheckQuit(SDL_Window* window);
+// The display is there but cannot show the window (none, or no pixels to draw into): the
+// program ends with the same code and one line naming the display, what it lacks and why.
+[[noreturn]] void DisplayUnusable(const char* what);
+// SDL's reason for the last failure; never null, even where SDL had no memory to say it.
+const char* SdlReason();
 
 // Wakes the window's event wait when the terminal types (TerminalWakeFd, as each wait
 // begins) or a signal comes. WakeArm is false
@@ -80,6 +85,9 @@ void HostNoteForEnd(const std::string& line);
 // The command line: the host's own options (--help and --version end here), the picture's
 // name for the system, and a note on what the system does not take.
 void HostTakeArguments(int argc, char** argv);
+// A picture dropped on the window: the program starts again on it, with the options it was
+// given, as if it had been named on the command line. Returns only if that failed.
+void HostStartAgainOn(const char* name);
 // Once the program has ended with this code: a picture refused for its layout gets a line
 // on how to convert it.
 void HostNoteRefusal(uint8_t code);

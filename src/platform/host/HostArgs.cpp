@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/Dos.h"
 #include "platform/DosInternal.h"
@@ -28,7 +30,8 @@ const char Usage[] =
     "The program speaks French, as the DOS original did.\n"
     "\n"
     "In the window: move the mouse; + and - zoom from 1x to 9x; F11 or Alt+Enter\n"
-    "switches to the full screen and back; a click, Escape or closing the window quits.\n"
+    "switches to the full screen and back; a click, Escape, q or closing the window\n"
+    "quits; a picture dropped on the window opens in its place.\n"
     "\n"
     "  --fullscreen  open the window on the whole screen\n"
     "  -h, --help    show this help and exit\n"
@@ -37,6 +40,9 @@ const char Usage[] =
     "\n"
     "A picture whose name begins with \"-\" is given after -- or as ./-name.\n"
     "pcxlens-convert IN OUT makes OUT.pcx, one the viewer shows, from any picture.\n";
+
+char* ProgramName;
+bool FullscreenAsked;
 
 [[noreturn]] void PrintAndExit(const std::string& text)
 {
@@ -91,6 +97,8 @@ void HostTakeArguments(int argc, char** argv)
         (void)written;
         std::exit(BadOptionExit);
     }
+    ProgramName = argv[0];
+    FullscreenAsked = o.Fullscreen;
     if (o.Fullscreen) WindowStartFullscreen();
     if (o.Picture != nullptr) SetArgumentFromUtf8(o.Picture);
     std::string ignored;
@@ -107,4 +115,24 @@ void HostNoteRefusal(uint8_t code)
     if (code != 1 || name.empty() || ViewerTakes(name)) return;
     HostNoteForEnd("pcxlens: " + ShellWord(name) + " is not a 320x200 PCX of 256 colours; pcxlens-convert " +
                    AsArgument(name) + " " + AsArgument(ConvertedName(name)) + " makes one");
+}
+
+void HostStartAgainOn(const char* name)
+{
+    // The new start finds the terminal as the shell has it, and none of this one's files:
+    // an X connection left open would keep this window on the screen.
+    TerminalSuspend();
+    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        for (int fd = 3; fd < 1024; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
+    static char fullscreen[] = "--fullscreen", names[] = "--";
+    std::vector<char*> args{ProgramName != nullptr ? ProgramName : names};
+    if (FullscreenAsked) args.push_back(fullscreen);
+    args.push_back(names);
+    args.push_back(const_cast<char*>(name));
+    args.push_back(nullptr);
+    execv("/proc/self/exe", args.data());
+    const int error = errno;
+    TerminalResume();
+    HostNoteForEnd("pcxlens: " + ShellWord(name) + " could not be opened in a new start (" + std::strerror(error) +
+                   ")");
 }

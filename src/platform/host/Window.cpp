@@ -11,7 +11,7 @@
 #include "platform/PcModel.h"
 #include "platform/host/FramePacing.h"
 #include "platform/host/Host.h"
-#include "platform/host/TermKeys.h"
+#include "platform/host/WindowKeys.h"
 #include "platform/shared/InputRules.h"
 #include "platform/shared/PcKeys.h"
 #include "platform/shared/VbeAnswers.h"
@@ -98,15 +98,6 @@ void ToggleFullscreen()
     SDL_SetWindowFullscreen(Win, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// F11 and Alt+Enter belong to the window: the system never sees them.
-bool FullscreenKey(const SDL_KeyboardEvent& k)
-{
-    const bool enter = k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER;
-    if (k.keysym.sym != SDLK_F11 && !(enter && (k.keysym.mod & KMOD_ALT))) return false;
-    if (k.repeat == 0) ToggleFullscreen();
-    return true;
-}
-
 uint16_t ButtonBit(uint8_t button)
 {
     switch (button) {
@@ -121,95 +112,27 @@ uint16_t ButtonBit(uint8_t button)
     }
 }
 
-// The scan code of a key that types no character, or 0.
-uint8_t ScanOfKey(SDL_Keycode key, uint16_t mod)
+// F11 and Alt+Enter belong to the window: the system never sees them.
+void KeyDown(const SDL_KeyboardEvent& k)
 {
-    switch (key) {
-        case SDLK_UP:
-            return ScanUp;
-        case SDLK_DOWN:
-            return ScanDown;
-        case SDLK_LEFT:
-            return ScanLeft;
-        case SDLK_RIGHT:
-            return ScanRight;
-        case SDLK_HOME:
-            return ScanHome;
-        case SDLK_END:
-            return ScanEnd;
-        case SDLK_PAGEUP:
-            return ScanPgUp;
-        case SDLK_PAGEDOWN:
-            return ScanPgDn;
-        case SDLK_INSERT:
-            return ScanIns;
-        case SDLK_DELETE:
-            return ScanDel;
-        default:
+    PcKey key;
+    switch (UseOfWindowKey(k.keysym.sym, k.keysym.mod, key)) {
+        case WindowKeyUse::Fullscreen:
+            if (k.repeat == 0) ToggleFullscreen();
             break;
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F10) return static_cast<uint8_t>(ScanF1 + (key - SDLK_F1));
-    if (mod & KMOD_NUM) return 0;  // the keypad types digits
-    switch (key) {
-        case SDLK_KP_8:
-            return ScanUp;
-        case SDLK_KP_2:
-            return ScanDown;
-        case SDLK_KP_4:
-            return ScanLeft;
-        case SDLK_KP_6:
-            return ScanRight;
-        case SDLK_KP_7:
-            return ScanHome;
-        case SDLK_KP_1:
-            return ScanEnd;
-        case SDLK_KP_9:
-            return ScanPgUp;
-        case SDLK_KP_3:
-            return ScanPgDn;
-        case SDLK_KP_0:
-            return ScanIns;
-        case SDLK_KP_PERIOD:
-            return ScanDel;
-        default:
-            return 0;
+        case WindowKeyUse::Keystroke:
+            Push(key.Character, key.Scan);
+            break;
+        case WindowKeyUse::Text:
+            break;
     }
 }
 
-void KeyDown(const SDL_Keysym& k)
-{
-    switch (k.sym) {
-        case SDLK_ESCAPE:
-            Push(27, ScanEsc);
-            return;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            Push(13, ScanEnter);
-            return;
-        case SDLK_BACKSPACE:
-            Push(8, ScanBackspace);
-            return;
-        case SDLK_TAB:
-            Push((k.mod & KMOD_SHIFT) ? 0 : 9, ScanTab);
-            return;
-        default:
-            break;
-    }
-    if (uint8_t scan = ScanOfKey(k.sym, k.mod)) Push(0, scan);
-}
-
-// Typed text, character by character, in code page 850; what it has no code for is dropped.
 void TextInput(const char* text)
 {
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(text);
-    std::size_t n = std::strlen(text);
-    while (n > 0) {
-        TermInput in = DecodeTermInput(b, n, true);
-        if (in.What == TermInput::Keystroke && in.Key.Character >= 0x20) Push(in.Key.Character, 0);
-        std::size_t used = in.Used > 0 ? in.Used : 1;
-        b += used;
-        n -= used;
-    }
+    PcKey keys[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+    const std::size_t n = PcKeysOfWindowText(text, keys, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+    for (std::size_t i = 0; i < n; ++i) Push(keys[i].Character, keys[i].Scan);
 }
 
 void Handle(const SDL_Event& e)
@@ -253,10 +176,17 @@ void Handle(const SDL_Event& e)
             MouseDriverButtons(ButtonsShown(Latch));
             break;
         case SDL_KEYDOWN:
-            if (!FullscreenKey(e.key)) KeyDown(e.key.keysym);
+            KeyDown(e.key);
             break;
         case SDL_TEXTINPUT:
             TextInput(e.text.text);
+            break;
+        case SDL_DROPFILE:
+            HostStartAgainOn(e.drop.file);
+            SDL_free(e.drop.file);
+            break;
+        case SDL_DROPTEXT:
+            SDL_free(e.drop.file);
             break;
         default:
             break;
@@ -366,10 +296,9 @@ void OpenWindow()
     const uint32_t flags = SDL_WINDOW_RESIZABLE | (Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     Win =
         SDL_CreateWindow("pcxlens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth, DefaultHeight, flags);
-    if (Win == nullptr) {
-        HostNoteForEnd(std::string("pcxlens : fenêtre impossible (") + SDL_GetError() + ")");
-        return;
-    }
+    if (Win == nullptr) DisplayUnusable("gives no window");
+    // Asked now, so that a display with nothing to draw into ends here and not in a blank window.
+    if (SDL_GetWindowSurface(Win) == nullptr) DisplayUnusable("gives the window nothing to draw into");
     // Below this size some picture pixels would have no window pixel to point at.
     SDL_SetWindowMinimumSize(Win, PictureColumns, PictureColumns * 3 / 4);
     UpdatePointerBox();
@@ -406,17 +335,34 @@ bool WaylandReachable()
     return SDL_getenv("XDG_RUNTIME_DIR") != nullptr || (display != nullptr && display[0] == '/');
 }
 
+// What was missing, in the user's terms: SDL's own words ("x11 not available") name neither
+// the variables nor the display they point at.
+std::string MissingDisplay()
+{
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool hasX = x != nullptr && x[0] != '\0', hasWayland = wayland != nullptr && wayland[0] != '\0';
+    if (!hasX && !hasWayland) return "DISPLAY and WAYLAND_DISPLAY are unset";
+    std::string what;
+    if (hasX) what = std::string("the X display ") + x;
+    if (hasX && hasWayland) what += " and ";
+    if (hasWayland) what += std::string("the Wayland display ") + wayland;
+    what += " could not be opened";
+    if (hasWayland && !WaylandReachable()) what += " (XDG_RUNTIME_DIR is unset)";
+    return what;
+}
+
 // SDL falls back on drivers that draw where nobody sees; only a real display counts, unless
 // the user names the driver.
 bool InitVideo(std::string& reason)
 {
-    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+    if (const char* named = SDL_getenv("SDL_VIDEODRIVER")) {
         if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-        reason = SDL_GetError();
+        reason = std::string("SDL_VIDEODRIVER=") + named + ": " + SdlReason();
         return false;
     }
     if (SDL_Init(0) != 0) {
-        reason = SDL_GetError();
+        reason = SdlReason();
         return false;
     }
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -425,9 +371,8 @@ bool InitVideo(std::string& reason)
         if (!std::strcmp(name, "wayland") && !WaylandReachable()) continue;  // its probe would only complain
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        if (reason.empty()) reason = SDL_GetError();
     }
-    if (reason.empty()) reason = SDL_GetError();
+    reason = MissingDisplay();
     return false;
 }
 
@@ -441,7 +386,7 @@ void WindowPresent()
     const bool dacChanged = !ColoursValid || DacChangeCount() != ColoursDac;
     if (ShownValid && areas == 0 && !dacChanged && !NeedFull) return;
     SDL_Surface* surface = SDL_GetWindowSurface(Win);
-    if (surface == nullptr) return;
+    if (surface == nullptr) DisplayUnusable("gives the window nothing to draw into");
     SDL_Surface* target = surface;
     if (surface->format->BytesPerPixel != 4) {
         if (Shadow == nullptr || Shadow->w != surface->w || Shadow->h != surface->h) {
@@ -503,7 +448,6 @@ void WindowPresent()
 
 void WindowStart()
 {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     std::string reason;
@@ -513,6 +457,10 @@ void WindowStart()
         SDL_Quit();
         return;
     }
+    // X11 gives a window pixels of its own, and drawing straight into them is the fast way;
+    // SDL's other drivers (Wayland) have none, and draw a window surface through a renderer.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     VideoUp = true;
     DisplayWatchStart();
     WakeEvent = SDL_RegisterEvents(1);
