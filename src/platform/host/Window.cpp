@@ -1,6 +1,7 @@
 // Graphics mode as an SDL window: the picture through the DAC, the pointer as the mouse, the
 // window's keys as the keyboard. Drawn straight into the window surface, without a renderer.
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -420,6 +421,22 @@ bool InitVideo(std::string& reason)
     return false;
 }
 
+// No key of the window composes text (+, -, Escape, the arrows...), and Xlib's input method
+// would parse the locale's whole compose table, thousands of lines, at every start: SDL's
+// start gets an empty one, and whatever the user named is back for everything else.
+bool InitVideoWithoutCompose(std::string& reason)
+{
+    const char* named = SDL_getenv("XCOMPOSEFILE");
+    const std::string before = named != nullptr ? named : "";
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool up = InitVideo(reason);
+    if (named != nullptr)
+        setenv("XCOMPOSEFILE", before.c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+    return up;
+}
+
 }  // namespace
 
 void WindowPresent()
@@ -495,8 +512,11 @@ void WindowStart()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A picture viewer leaves the screen saver alone, as others do; holding it off would
+    // cost a session-bus call at the start and another every half minute.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     std::string reason;
-    if (!InitVideo(reason)) {
+    if (!InitVideoWithoutCompose(reason)) {
         // Like a BIOS without VBE: the probe refuses to start, and this says why.
         HostNoteForEnd("pcxlens : aucun affichage graphique (" + reason + ")");
         SDL_Quit();
@@ -528,6 +548,9 @@ void WindowStartFullscreen() { Fullscreen = true; }
 void WindowPump(bool wait)
 {
     SignalsCheck();
+    // A new window's first frame goes out before its first events are read: SDL answers
+    // those (focus, keymap, pointer) with round trips the picture need not wait for.
+    if (!ShownValid) PacedPresent();
     bool news = HandlePending();
     news = TerminalPollKeys() || news;
     PacedPresent();
