@@ -131,21 +131,24 @@ void MakeLens()
     }
 }
 
+// The window size of the paths being measured: line 4's, or one of the size table's.
+int Width = WindowWidth, Height = WindowHeight;
+
 // The host: the window the video mode set opened, moved and sized for the benchmark.
 SDL_Window* HostWindow;
 
 void HostSetUp(int x)
 {
-    VideoSetMode(VideoMode320x200x256);
+    if (HostWindow == nullptr) VideoSetMode(VideoMode320x200x256);
     for (uint32_t id = 1; id < 16 && HostWindow == nullptr; ++id) HostWindow = SDL_GetWindowFromID(id);
     if (HostWindow == nullptr) Fail("the host opened no window");
     SDL_SetWindowPosition(HostWindow, x, 0);
-    SDL_SetWindowSize(HostWindow, WindowWidth, WindowHeight);
+    SDL_SetWindowSize(HostWindow, Width, Height);
     for (int i = 0; i < 2000; ++i) {
         SDL_PumpEvents();
         int w = 0, h = 0;
         SDL_GetWindowSize(HostWindow, &w, &h);
-        if (w == WindowWidth && h == WindowHeight) break;
+        if (w == Width && h == Height) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     PortWrite8(PortDacWriteIndex, 0);
@@ -168,7 +171,8 @@ std::vector<uint16_t> FloorColumns, FloorRows;
 
 void FloorSetUp(int x)
 {
-    FloorWindow = SDL_CreateWindow("floor", x, 0, WindowWidth, WindowHeight, SDL_WINDOW_RESIZABLE);
+    if (FloorWindow != nullptr) SDL_DestroyWindow(FloorWindow);
+    FloorWindow = SDL_CreateWindow("floor", x, 0, Width, Height, SDL_WINDOW_RESIZABLE);
     FloorSurface = FloorWindow ? SDL_GetWindowSurface(FloorWindow) : nullptr;
     if (FloorSurface == nullptr || FloorSurface->format->BytesPerPixel != 4)
         Fail(std::string("floor window surface: ") + (FloorSurface ? "not 32 bits" : SDL_GetError()));
@@ -216,6 +220,35 @@ void FloorDraw(const uint8_t* px, const PictureRect& area)
 void FloorShow(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), k.Area(n)); }
 void FloorShowAll(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), {0, 0, 320, 200}); }
 
+// The limit of a full-frame change: every window pixel of the picture written once, the
+// fastest way known here (one colour, then another: the first row filled, the others copied
+// from the row above, no conversion, no scaling), and the X server taking them all.
+SDL_Window* LimitWindow;
+SDL_Surface* LimitSurface;
+PictureRect LimitBox;
+
+void LimitSetUp(int x)
+{
+    if (LimitWindow != nullptr) SDL_DestroyWindow(LimitWindow);
+    LimitWindow = SDL_CreateWindow("limit", x, 0, Width, Height, SDL_WINDOW_RESIZABLE);
+    LimitSurface = LimitWindow ? SDL_GetWindowSurface(LimitWindow) : nullptr;
+    if (LimitSurface == nullptr || LimitSurface->format->BytesPerPixel != 4) Fail("limit window surface");
+    LimitBox = Letterbox(LimitSurface->w, LimitSurface->h);
+    SDL_FillRect(LimitSurface, nullptr, 0);
+}
+
+void LimitShow(const Kind&, int n)
+{
+    const uint32_t colour = (n & 1) ? 0x00A05030u : 0x00305AA0u;
+    auto* base = static_cast<uint8_t*>(LimitSurface->pixels) + LimitBox.Y * LimitSurface->pitch + LimitBox.X * 4;
+    std::fill_n(reinterpret_cast<uint32_t*>(base), LimitBox.W, colour);
+    for (int y = 1; y < LimitBox.H; ++y)
+        std::memcpy(base + y * LimitSurface->pitch, base + (y - 1) * LimitSurface->pitch,
+                    static_cast<std::size_t>(LimitBox.W) * 4);
+    SDL_Rect r{LimitBox.X, LimitBox.Y, LimitBox.W, LimitBox.H};
+    SDL_UpdateWindowSurfaceRects(LimitWindow, &r, 1);
+}
+
 // SDL's renderer paths: the renderer SDL picks (its default) and its software renderer.
 struct RendererPath {
     SDL_Renderer* Renderer = nullptr;
@@ -226,7 +259,7 @@ RendererPath Default, Software;
 
 void RendererSetUp(RendererPath& r, const char* title, int x, const char* driver)
 {
-    SDL_Window* window = SDL_CreateWindow(title, x, 0, WindowWidth, WindowHeight, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow(title, x, 0, Width, Height, SDL_WINDOW_RESIZABLE);
     int index = -1;
     for (int i = 0; driver != nullptr && i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
@@ -285,6 +318,8 @@ struct Path {
 Display* XDisplay;  // SDL's connection, so that a batch ends when the server has done its part
 long XServer;
 
+const char* Prefix = "";  // before each line of figures: the window size in the size table
+
 void Batch(Path& p, int frames, bool print)
 {
     p.Prepare(*p.Frames, p.Shown - 1);
@@ -302,7 +337,7 @@ void Batch(Path& p, int frames, bool print)
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (print) {
-        std::printf("%s frame_ns %.0f cpu_ns %.0f", p.Name.c_str(),
+        std::printf("%s%s frame_ns %.0f cpu_ns %.0f", Prefix, p.Name.c_str(),
                     std::chrono::duration<double, std::nano>(end - start).count() / frames, cpu / frames);
         if (xcpu >= 0) std::printf(" xcpu_ns %.0f", xcpu / frames);
         std::printf("\n");
@@ -328,10 +363,53 @@ void CheckHostMatchesFullDrawing()
             Fail("the host's window differs from a full drawing of the same frame at row " + std::to_string(y));
 }
 
+void FindXDisplay()
+{
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(HostWindow, &wm) && wm.subsystem == SDL_SYSWM_X11) XDisplay = wm.info.x11.display;
+}
+
+// The size table: at each window size the host and the limit of a full-frame change, the
+// host and the floor of a lens move, batches in turn; then the host's window checked against
+// a full drawing.
+void Sizes(int rounds, int frames, int argc, char** argv)
+{
+    static std::string prefix;
+    for (int a = 0; a < argc; ++a) {
+        if (std::sscanf(argv[a], "%dx%d", &Width, &Height) != 2) Fail(std::string("not a size: ") + argv[a]);
+        HostSetUp(0);
+        FindXDisplay();
+        FloorSetUp(Width + 20);
+        LimitSetUp(2 * (Width + 20));
+        prefix = "size " + std::to_string(Width) + "x" + std::to_string(Height) + " ";
+        Path paths[] = {
+            {"host-full", &Full, HostShow, HostShow},
+            {"limit-full", &Full, LimitShow, LimitShow},
+            {"host-lens", &Lens, HostShow, HostShow},
+            {"floor-lens", &Lens, FloorShow, FloorShowAll},
+        };
+        constexpr int count = sizeof paths / sizeof paths[0];
+        Prefix = "";
+        for (Path& p : paths) Batch(p, frames, false);
+        Prefix = prefix.c_str();
+        for (int r = 0; r < rounds; ++r)
+            for (int i = 0; i < count; ++i) Batch(paths[(r + i) % count], frames, true);
+        CheckHostMatchesFullDrawing();
+        std::printf("%sinfo exact\n", Prefix);
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const bool sizes = argc > 1 && std::strcmp(argv[1], "sizes") == 0;
+    if (sizes) {
+        ++argv;
+        --argc;
+    }
     int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
     int frames = argc > 2 ? std::atoi(argv[2]) : 10;
     TestPalette(Dac6);
@@ -339,14 +417,18 @@ int main(int argc, char** argv)
     MakeFull();
     MakeLens();
     WindowStart();  // the host's hints and video start-up, framebuffer acceleration off
-    HostSetUp(0);
-    FloorSetUp(WindowWidth + 20);
-    RendererSetUp(Default, "default", 2 * (WindowWidth + 20), nullptr);
-    RendererSetUp(Software, "software", 3 * (WindowWidth + 20), "software");
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    if (SDL_GetWindowWMInfo(HostWindow, &wm) && wm.subsystem == SDL_SYSWM_X11) XDisplay = wm.info.x11.display;
     XServer = XServerPid();
+    if (sizes) {
+        Sizes(rounds, frames, argc - 3, argv + 3);
+        std::fflush(stdout);
+        WindowEnd();
+        return 0;
+    }
+    HostSetUp(0);
+    FloorSetUp(Width + 20);
+    RendererSetUp(Default, "default", 2 * (Width + 20), nullptr);
+    RendererSetUp(Software, "software", 3 * (Width + 20), "software");
+    FindXDisplay();
 
     Path paths[] = {
         {"host-full", &Full, HostShow, HostShow},          {"floor-full", &Full, FloorShow, FloorShowAll},

@@ -274,34 +274,51 @@ if 60 in rates and 1000 in rates:
     row(8, "CPU (program + X server), pointer at 1000 Hz", "%.2f%%" % rates[1000], "the same at 60 Hz",
         "%.2f%%" % rates[60], "%.2fx" % ratio, "<= 1.3x", "yes" if ratio <= 1.3 else "NO")
 
-# Line 9: the viewer beside the programs a user would pick instead, the same file in a
-# 960x720 window: time to the window mapped, time from the quit key to the end, max RSS.
-peers = {}
-for name in ("viewer", "xloadimage", "display", "minimal"):
-    runs = [r for r in fields("peer_%s.txt" % name) if r.get("resent", 0) == 0 and r.get("exit", 1) == 0]
-    if runs:
-        peers[name] = {k: statistics.median(r[k] for r in runs) for k in ("map_ms", "exit_ms", "max_rss_kb")}
+# Line 9: from exec to the picture on screen, the viewer beside what a user would pick
+# instead, launched in turn; rounds of two launches each, ratios of the medians of a round.
+def launches(name):
+    return [r for r in fields("shown_%s.txt" % name) if r.get("resent", 0) == 0 and r.get("exit", 1) == 0
+            and "shown_ms" in r]
 
 
-def describe(p):
-    return "map %.1f ms, exit %.1f ms, %.1f MB" % (p["map_ms"], p["exit_ms"], p["max_rss_kb"] / 1024)
+def by_round(runs):
+    rounds = {}
+    for r in runs:
+        rounds.setdefault(int(r.get("round", 0)), []).append(r["shown_ms"])
+    return {k: statistics.median(v) for k, v in rounds.items()}
 
 
-label9 = "Viewing the sample in 960x720: window mapped, key to exit, max RSS"
-if "viewer" in peers:
-    v = peers["viewer"]
-    for name, title in (("xloadimage", "xloadimage"), ("display", "ImageMagick display"),
-                        ("minimal", "minimal SDL2 program (line 5)")):
-        if name not in peers:
-            na(9, label9, title, "reported", reason("peer", "did not run"))
+def ms_spread(values):
+    return "%.1f ms (%.1f-%.1f, %d runs)" % (statistics.median(values), min(values), max(values), len(values))
+
+
+label9 = "exec to the picture on screen, 960x720 window (program and X server on cores of their own)"
+viewer = launches("viewer")
+peers9 = (("feh", "feh, the picture as PNG", "<= 1.0x, every round"), ("nsxiv", "nsxiv, the picture as PNG", "reported"),
+          ("xloadimage", "xloadimage", "reported"), ("display", "ImageMagick display", "reported"),
+          ("minimal", "minimal SDL2 program, the picture's raw pixels", "reported"))
+if viewer:
+    v = [r["shown_ms"] for r in viewer]
+    vr = by_round(viewer)
+    for name, title, goal in peers9:
+        runs = launches(name)
+        if not runs:
+            na(9, label9, title, goal, reason("shown", "did not run"))
             continue
-        p = peers[name]
-        ratio = v["map_ms"] / p["map_ms"]
-        goal, met = ("<= 1.1x (map)", "yes" if ratio <= 1.1 else "NO") if name == "xloadimage" else ("reported", "-")
-        row(9, label9, describe(v), title, describe(p), "%.2fx map, %.2fx exit, %.2fx RSS" % (
-            ratio, v["exit_ms"] / p["exit_ms"], v["max_rss_kb"] / p["max_rss_kb"]), goal, met)
+        p = [r["shown_ms"] for r in runs]
+        pr = by_round(runs)
+        ratios = [vr[k] / pr[k] for k in vr if k in pr]
+        ratio = statistics.median(v) / statistics.median(p)
+        text = "%.2fx (rounds %.2f-%.2f)" % (ratio, min(ratios), max(ratios)) if ratios else "%.2fx" % ratio
+        met = "-"
+        if goal != "reported":
+            met = "yes" if ratio <= 1.0 and ratios and max(ratios) <= 1.0 else "NO"
+        row(9, label9, ms_spread(v), title, ms_spread(p), text, goal, met)
+    rss = [r["max_rss_kb"] for r in viewer]
+    row(9, "max RSS of those runs", "%.1f MB" % (statistics.median(rss) / 1024), "", "", "", "reported", "-")
 else:
-    na(9, label9, "xloadimage, ImageMagick display", "<= 1.1x (map)", reason("peer", "the viewer did not run"))
+    na(9, label9, "feh, nsxiv, xloadimage, display, minimal SDL2", "<= 1.0x, every round",
+       reason("shown", "the viewer did not run"))
 
 headers = ("#", "Figure", "Value", "Baseline", "Baseline value", "Ratio", "Goal", "Met")
 widths = [max(len(h), *(len(r[i]) for r in rows)) for i, h in enumerate(headers)]
