@@ -336,9 +336,13 @@ void WaitForNews()
 {
     const bool woken = WakeArm();
     if (FramePending && !FrameChanged()) FramePending = false;
+    // Within a refresh period of the last frame no new one can be shown either: what comes
+    // meanwhile is read when the period ends, in one go, and drawn once.
+    const int64_t quietUntil = LastPresent != NeverPresented && Win == PacedWindow ? LastPresent + PresentPeriod : 0;
+    const int64_t sleepUntil = FramePending ? FrameDue : quietUntil;
     bool came = false;
-    if (FramePending) {
-        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(FrameDue)));
+    if (FramePending || NowNs() < quietUntil) {
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(sleepUntil)));
         came = HandlePending();
     } else {
         SDL_Event e;
