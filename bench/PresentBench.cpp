@@ -10,6 +10,8 @@
 //   floor    the fewest bytes such a frame can move: framebuffer acceleration off, the window
 //            pixels of the rectangle around every changed picture pixel (known beforehand,
 //            without any comparison) each written once, and that rectangle updated
+//   spans    the same for exactly the changed spans of a lens move (per picture line its
+//            first to its last changed pixel), all updated at once
 //   default  SDL's default path: a streaming texture filled with the whole converted picture,
 //            RenderCopy into the letterbox and RenderPresent, on the renderer SDL picks
 //   software the same on SDL's software renderer
@@ -76,10 +78,13 @@ struct Kind {
     const char* Name;
     std::vector<std::vector<uint8_t>> Frames;
     std::vector<PictureRect> Changed;  // picture area frame i changed since frame i-1
+    // The same change as spans: per picture line its first to its last changed pixel, lines
+    // of the same span one after the other joined.
+    std::vector<std::vector<PictureRect>> Spans;
     const std::vector<uint8_t>& Frame(int n) const { return Frames[static_cast<std::size_t>(n) % Frames.size()]; }
     const PictureRect& Area(int n) const { return Changed[static_cast<std::size_t>(n) % Changed.size()]; }
 };
-Kind Full{"full", {}, {}}, Lens{"lens", {}, {}};
+Kind Full{"full", {}, {}, {}}, Lens{"lens", {}, {}, {}};
 
 void MakeFull()
 {
@@ -128,6 +133,22 @@ void MakeLens()
                 }
         if (x1 <= x0) Fail("a lens step changed nothing");
         Lens.Changed.push_back({x0, y0, x1 - x0, y1 - y0});
+        std::vector<PictureRect> spans;
+        for (int y = y0; y < y1; ++y) {
+            int s0 = 320, s1 = 0;
+            for (int x = x0; x < x1; ++x)
+                if (a[static_cast<std::size_t>(y * 320 + x)] != b[static_cast<std::size_t>(y * 320 + x)]) {
+                    s0 = std::min(s0, x);
+                    s1 = x + 1;
+                }
+            if (s1 <= s0) continue;
+            PictureRect* last = spans.empty() ? nullptr : &spans.back();
+            if (last != nullptr && last->Y + last->H == y && last->X == s0 && last->W == s1 - s0)
+                ++last->H;
+            else
+                spans.push_back({s0, y, s1 - s0, 1});
+        }
+        Lens.Spans.push_back(spans);
     }
 }
 
@@ -194,7 +215,9 @@ int FirstCell(int p, int n, int cells) { return (p * n + cells - 1) / cells; }
 // Each window pixel of the changed rectangle written once: per picture line the colours of
 // its changed pixels looked up once, the first window row that shows the line filled from
 // them through the column map, and the other rows that show it copied from that one.
-void FloorDraw(const uint8_t* px, const PictureRect& area)
+std::vector<SDL_Rect> FloorRects;
+
+SDL_Rect FloorDrawArea(const uint8_t* px, const PictureRect& area)
 {
     const int cx0 = FirstCell(area.X, FloorBox.W, 320), cx1 = FirstCell(area.X + area.W, FloorBox.W, 320);
     const int cy0 = FirstCell(area.Y, FloorBox.H, 200), cy1 = FirstCell(area.Y + area.H, FloorBox.H, 200);
@@ -213,11 +236,28 @@ void FloorDraw(const uint8_t* px, const PictureRect& area)
         for (int x = area.X; x < area.X + area.W; ++x) line[x] = FloorColours[in[x]];
         for (int x = 0; x < width; ++x) out[x] = line[columns[x]];
     }
-    SDL_Rect r{FloorBox.X + cx0, FloorBox.Y + cy0, width, cy1 - cy0};
+    return {FloorBox.X + cx0, FloorBox.Y + cy0, width, cy1 - cy0};
+}
+
+void FloorDraw(const uint8_t* px, const PictureRect& area)
+{
+    const SDL_Rect r = FloorDrawArea(px, area);
     SDL_UpdateWindowSurfaceRects(FloorWindow, &r, 1);
 }
 
 void FloorShow(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), k.Area(n)); }
+
+// The floor that sends exactly the changed spans: each span's window pixels written once as
+// above, and one update of them all.
+void FloorShowSpans(const Kind& k, int n)
+{
+    const std::vector<PictureRect>& spans = k.Spans[static_cast<std::size_t>(n) % k.Spans.size()];
+    const uint8_t* px = k.Frame(n).data();
+    std::vector<SDL_Rect>& rects = FloorRects;
+    rects.clear();
+    for (const PictureRect& area : spans) rects.push_back(FloorDrawArea(px, area));
+    SDL_UpdateWindowSurfaceRects(FloorWindow, rects.data(), static_cast<int>(rects.size()));
+}
 void FloorShowAll(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), {0, 0, 320, 200}); }
 
 // The limit of a full-frame change: every window pixel of the picture written once, the
@@ -388,6 +428,7 @@ void Sizes(int rounds, int frames, int argc, char** argv)
             {"limit-full", &Full, LimitShow, LimitShow},
             {"host-lens", &Lens, HostShow, HostShow},
             {"floor-lens", &Lens, FloorShow, FloorShowAll},
+            {"spans-lens", &Lens, FloorShowSpans, FloorShowAll},
         };
         constexpr int count = sizeof paths / sizeof paths[0];
         Prefix = "";
@@ -431,10 +472,15 @@ int main(int argc, char** argv)
     FindXDisplay();
 
     Path paths[] = {
-        {"host-full", &Full, HostShow, HostShow},          {"floor-full", &Full, FloorShow, FloorShowAll},
-        {"default-full", &Full, DefaultShow, DefaultShow}, {"software-full", &Full, SoftwareShow, SoftwareShow},
-        {"host-lens", &Lens, HostShow, HostShow},          {"floor-lens", &Lens, FloorShow, FloorShowAll},
-        {"default-lens", &Lens, DefaultShow, DefaultShow}, {"software-lens", &Lens, SoftwareShow, SoftwareShow},
+        {"host-full", &Full, HostShow, HostShow},
+        {"floor-full", &Full, FloorShow, FloorShowAll},
+        {"default-full", &Full, DefaultShow, DefaultShow},
+        {"software-full", &Full, SoftwareShow, SoftwareShow},
+        {"host-lens", &Lens, HostShow, HostShow},
+        {"floor-lens", &Lens, FloorShow, FloorShowAll},
+        {"spans-lens", &Lens, FloorShowSpans, FloorShowAll},
+        {"default-lens", &Lens, DefaultShow, DefaultShow},
+        {"software-lens", &Lens, SoftwareShow, SoftwareShow},
     };
     constexpr int count = sizeof paths / sizeof paths[0];
     for (Path& p : paths) Batch(p, frames, false);  // warm-up: surfaces, maps, colours

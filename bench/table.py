@@ -80,17 +80,19 @@ def compare(num, figure, value, baseline, base_value, goal, limit, fmt, faster=F
         "-" if met is None else ("yes" if met else "NO"))
 
 
-def group_ratios(a, b, size=3):
-    """Ratios of the medians of a and b over successive groups of `size` rounds (a[i] and b[i]
-    ran in the same round): the spread a busy machine gives a ratio."""
+ROUNDS = 3  # a goal's rounds: the run's batches or launches in thirds, in the order they ran
+
+
+def thirds(values):
+    n = len(values)
+    return [values[g * n // ROUNDS:(g + 1) * n // ROUNDS] for g in range(ROUNDS)] if n >= ROUNDS else [values]
+
+
+def group_ratios(a, b):
+    """Ratios of the medians of a and b in each third of the run (a[i] and b[i] ran in the
+    same round of the interleaving): the spread a busy machine gives a ratio."""
     n = min(len(a), len(b))
-    groups = max(1, n // size)
-    out = []
-    for g in range(groups):
-        x, y = a[g * size:(g + 1) * size], b[g * size:(g + 1) * size]
-        if x and y:
-            out.append(statistics.median(x) / statistics.median(y))
-    return out
+    return [statistics.median(x) / statistics.median(y) for x, y in zip(thirds(a[:n]), thirds(b[:n])) if x and y]
 
 
 def with_spread(ratio, ratios):
@@ -124,15 +126,34 @@ for name in ("system", "load"):
     except OSError:
         pass
 
+# The lens floors: for a whole frame the fastest of the two copies with the square's lens
+# loop (AVX2 or scalar) and the two copies with the circle table's loop (scalar or AVX2); for
+# a lens move the fastest of the incremental ones. Each drew exactly DrawLens's frame first.
 lens_kind = "AVX2" if "lens floor avx2" in info("system.log") else "scalar"
-lens_floor = "floor: 2 copies + %s lens loop, same table and output" % lens_kind
+frame_floors = {"LensFloor/%s": "2 copies + %s square loop" % lens_kind,
+                "CircleFloor/scalar/%s": "2 copies + circle table, scalar",
+                "CircleFloor/avx2/%s": "2 copies + circle table, AVX2 gathers"}
+move_floors = {"MoveFloor/scalar/%s": "circle table, scalar",
+               "MoveFloor/avx2/%s": "AVX2 square loop"}
+
+
+def fastest(floors, place):
+    found = [(bench[k % place], label) for k, label in floors.items() if (k % place) in bench]
+    return min(found) if found else (None, "")
+
+
 for place in ["zoom1/middle", "zoom1/corner", "zoom9/middle", "zoom9/corner"]:
-    fig, floor = bench.get("DrawLens/" + place), bench.get("LensFloor/" + place)
+    fig = bench.get("DrawLens/" + place)
     label = "DrawLens, " + place.replace("/", ", ")
-    if fig and floor:
-        compare(1, label, fig, lens_floor, floor, "reported", None, fmt_time)
-    else:
-        na(1, label, lens_floor, "reported", skips.get("DrawLens/" + place, reason("system", "benchmark did not run")))
+    for floors, title in ((frame_floors, "floor, whole frame: "),
+                          (move_floors, "floor, lens move (old square restored, both squares shown): ")):
+        floor, how = fastest(floors, place)
+        if fig and floor:
+            compare(1, label, fig, title + how, floor, "reported", None, fmt_time)
+        else:
+            why = skips.get("DrawLens/" + place) or skips.get("CircleFloor/" + place) or reason(
+                "system", "benchmark did not run")
+            na(1, label, title.rstrip(": "), "reported", why)
 
 fig, frame = bench.get("BuildLensTable"), bench.get("DrawLens/zoom9/middle")
 if fig and frame:
@@ -224,14 +245,20 @@ for tag, cores in pins:
                     "%.1fx faster%s" % (ratio, cpu_text), "reported", "-")
             else:
                 na(4, label, peer_label, "reported", why, with_cpu(files[peer], other) if other else "")
-        floor = frame_median(files["floor"])
+        floor_file = files["floor"]
+        floor = frame_median(floor_file)
+        spans_file = "%s_spans-%s.txt" % (present, kind)
+        spans = frame_median(spans_file)
+        if spans and (not floor or spans < floor):
+            floor, floor_file = spans, spans_file
+            floor_label = "floor: exactly the changed spans' window pixels written once, updated"
         if host and floor and exact:
             ratio = host / floor
-            ratios = group_ratios(batches(files["host"]), batches(files["floor"]))
-            row(4, label, with_cpu(files["host"], host), floor_label, with_cpu(files["floor"], floor),
+            ratios = group_ratios(batches(files["host"]), batches(floor_file))
+            row(4, label, with_cpu(files["host"], host), floor_label, with_cpu(floor_file, floor),
                 with_spread(ratio, ratios), "<= 1.2x, every round", worst_meets(ratio, ratios, 1.2))
         else:
-            na(4, label, floor_label, "<= 1.2x, every round", why, with_cpu(files["floor"], floor) if floor else "")
+            na(4, label, floor_label, "<= 1.2x, every round", why, with_cpu(floor_file, floor) if floor else "")
 if not pins:
     na(4, "Host presentation", "SDL renderers and floor", "<= 1.2x, every round", reason("present", "did not run"))
 
@@ -273,6 +300,10 @@ for size in sizes:
             ("lens", "lens move", "floor", "floor: the changed rectangle's window pixels written once",
              "<= 400 us, every round" if big else "reported")):
         host, other = size_rows.get((size, "host-" + kind)), size_rows.get((size, base + "-" + kind))
+        spans = size_rows.get((size, "spans-" + kind))
+        if kind == "lens" and spans and (not other or statistics.median(v["frame_ns"] for v in spans) <
+                                         statistics.median(v["frame_ns"] for v in other)):
+            other, base_label = spans, "floor: exactly the changed spans' window pixels written once"
         label = "window %s: %s, 1 core" % (size, what)
         if not host or not other or size not in size_exact:
             na("S", label, base_label, goal, "no figures or the host's window not exact: " +
@@ -286,7 +317,7 @@ for size in sizes:
         if big and kind == "full":
             met = worst_meets(hw / ow, ratios, 1.5)
         elif big:
-            groups = [statistics.median(hb[g * 3:(g + 1) * 3]) for g in range(max(1, len(hb) // 3))]
+            groups = [statistics.median(t) for t in thirds(hb) if t]
             met = "yes" if hw <= 400e3 and max(groups) <= 400e3 else "NO"
             htext += ", rounds %s-%s" % (fmt_time(min(groups)), fmt_time(max(groups)))
         row("S", label, htext, base_label, otext, with_spread(hw / ow, ratios), goal, met)
@@ -372,17 +403,10 @@ if 60 in rates and 1000 in rates:
         "%.2f%%" % rates[60], "%.2fx" % ratio, "reported", "-")
 
 # Line 9: from exec to the picture on screen, the viewer beside what a user would pick
-# instead, launched in turn; rounds of two launches each, ratios of the medians of a round.
+# instead, launched in turn; the ratio of the medians, and of each third of the launches.
 def launches(name):
     return [r for r in fields("shown_%s.txt" % name) if r.get("resent", 0) == 0 and r.get("exit", 1) == 0
             and "shown_ms" in r]
-
-
-def by_round(runs):
-    rounds = {}
-    for r in runs:
-        rounds.setdefault(int(r.get("round", 0)), []).append(r["shown_ms"])
-    return {k: statistics.median(v) for k, v in rounds.items()}
 
 
 def ms_spread(values):
@@ -396,15 +420,13 @@ peers9 = (("feh", "feh, the picture as PNG", "<= 1.0x, every round"), ("nsxiv", 
           ("minimal", "minimal SDL2 program, the picture's raw pixels", "reported"))
 if viewer:
     v = [r["shown_ms"] for r in viewer]
-    vr = by_round(viewer)
     for name, title, goal in peers9:
         runs = launches(name)
         if not runs:
             na(9, label9, title, goal, reason("shown", "did not run"))
             continue
         p = [r["shown_ms"] for r in runs]
-        pr = by_round(runs)
-        ratios = [vr[k] / pr[k] for k in vr if k in pr]
+        ratios = group_ratios(v, p)
         ratio = statistics.median(v) / statistics.median(p)
         text = "%.2fx (rounds %.2f-%.2f)" % (ratio, min(ratios), max(ratios)) if ratios else "%.2fx" % ratio
         met = "-"
