@@ -1,10 +1,12 @@
 # What `cmake --install` puts in place, under CMAKE_INSTALL_PREFIX (and DESTDIR) in the
 # usual GNU places: the viewer, the picture converter, the manual pages, the desktop entry
-# with its command and icon, and the AppStream description.
+# with its command and icon, the thumbnailer, and the AppStream description.
 include(GNUInstallDirs)
 
 install(TARGETS pcxlens RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/pcxlens-convert DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The converter with this build's version in it (from the source tree it reads CMakeLists.txt).
+configure_file(${PROJECT_SOURCE_DIR}/tools/pcxlens-convert ${PROJECT_BINARY_DIR}/pcxlens-convert @ONLY)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/pcxlens-convert DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The page's footer names the version of this build.
 set(PCX_MAN_PAGE ${PROJECT_BINARY_DIR}/man/pcxlens.1)
@@ -26,10 +28,14 @@ configure_file(${PROJECT_SOURCE_DIR}/data/desktop-launch.in ${PROJECT_BINARY_DIR
   @ONLY)
 install(PROGRAMS ${PROJECT_BINARY_DIR}/desktop-launch
   DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pcxlens)
-# The entry names that command by its absolute path, so it is written at install time, for
-# the prefix of that install (`--prefix` may differ from the configured one).
+# The thumbnailer: file managers run it for PCX files, to show them at 4:3 as the viewer does.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/data/pcxlens-thumbnail
+  DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pcxlens)
+# The entries name those commands by their absolute paths, so they are written at install
+# time, for the prefix of that install (`--prefix` may differ from the configured one).
 install(CODE "
   set(PCXLENS_DESKTOP_IN \"${PROJECT_SOURCE_DIR}/data/pcxlens.desktop.in\")
+  set(PCXLENS_THUMBNAILER_IN \"${PROJECT_SOURCE_DIR}/data/pcxlens.thumbnailer.in\")
   set(PCXLENS_LIBEXECDIR \"${CMAKE_INSTALL_LIBEXECDIR}\")
   set(PCXLENS_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/DesktopEntry.cmake\")")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line as a Linux user gives it: --help and --version answer and leave the
-# terminal alone, long paths open their own file, a second picture is named as ignored, and
-# a picture refused for its layout gets the converter's command, which makes one that opens.
+# terminal alone, an unknown option gets one usage line, "--" ends the options, long paths open their own file, a second picture is named as ignored, and
+# a picture refused for its layout gets the converter's command, which makes one that opens;
+# names in those lines reach the terminal as printable text only.
 . "$(dirname "$0")/e2e.bash"
 
 cd "$WORK"
@@ -24,7 +25,7 @@ RUN
     [ "$(screen_row 0)" = EARLIER-OUTPUT ] || fail "pcxlens $arg cleared the terminal: $(screen_text)"
     case $arg in
         --version) want="pcxlens $VERSION" ;;
-        *) want="usage: pcxlens [--fullscreen] [PICTURE]" ;;
+        *) want="usage: pcxlens [--fullscreen] [--] [PICTURE]" ;;
     esac
     [ "$(screen_row 1)" = "$want" ] || fail "pcxlens $arg wrote '$(screen_row 1)', not '$want'"
     stty_cooked "$WORK/stty" || fail "pcxlens $arg left the terminal raw"
@@ -34,6 +35,17 @@ grep -q -- '--fullscreen' "$WORK/help" && grep -q 'F11' "$WORK/help" || fail "th
 [ ! -s "$WORK/err" ] || fail "--help wrote to standard error: $(cat "$WORK/err")"
 ok "--help, -h and --version: their text on standard output, exit 0, the terminal as it was"
 
+# An unknown option: one line on standard error, exit 2, before anything is opened.
+for arg in -v --bogus -hv --fullscreen=1; do
+    RC=0
+    "$PCXLENS" "$arg" picture </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" || RC=$?
+    [ "$RC" = 2 ] || fail "$arg: ended with $RC, not 2: $(cat "$WORK/err.txt")"
+    want="pcxlens: unknown option $arg; usage: pcxlens [--fullscreen] [--] [PICTURE] (pcxlens --help tells more)"
+    [ "$(cat "$WORK/err.txt")" = "$want" ] || fail "$arg: standard error says '$(cat "$WORK/err.txt")'"
+    [ ! -s "$WORK/out.txt" ] || fail "$arg: standard output has $(cat "$WORK/out.txt")"
+done
+ok "an unknown option: one usage line on standard error, exit 2"
+
 start_display
 make_picture "$WORK/noise.pcx"
 check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
@@ -42,7 +54,7 @@ check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
 # with Escape.
 open_and_quit() {
     local picture=$1; shift
-    "$PCXLENS" "$@" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+    "$PCXLENS" "$@" <>"$QUIET" >"$WORK/out.txt" 2>"$WORK/err.txt" &
     PID=$!
     STARTED+=($PID)
     wait_window
@@ -75,6 +87,14 @@ open_and_quit "$WORK/noise.pcx" noise.pcx other.pcx
     fail "a second picture: standard error says '$(cat "$WORK/err.txt")'"
 ok "a second picture: named as ignored on standard error, the first one shown"
 
+# After "--" every argument is a name, "-" first or not; ./-x is a name anyway.
+cp "$WORK/noise.pcx" "$WORK/-v.pcx"
+cp "$WORK/noise.pcx" "$WORK/-x.pcx"
+open_and_quit "$WORK/noise.pcx" -- -v.pcx
+open_and_quit "$WORK/noise.pcx" -- -x
+open_and_quit "$WORK/noise.pcx" ./-x
+ok "names that begin with \"-\": after -- and as ./-x, they open"
+
 # A refusal for the layout: the report, then the converter's command, which works.
 convert -size 640x480 xc:'rgb(200,40,40)' "$WORK/big photo.pcx"
 convert -size 320x200 xc:'rgb(200,40,40)' -compress none "$WORK/flat.pcx"
@@ -92,6 +112,35 @@ command=$(sed -n 's/.*; \(pcxlens-convert .*\) makes one$/\1/p' <<<"$hint")
 PATH="$PCX_SOURCE_DIR/tools:$PATH" eval "$command" >/dev/null || fail "the suggested '$command' failed"
 open_and_quit "$WORK/big photo-320.pcx" "big photo-320"
 ok "a picture refused for its layout: the converter's command on standard error, and it makes one that opens"
+
+# Names that are no printable text: the hint shows none of their bytes raw, and its first
+# word, pasted into bash, names that very file.
+printable() {
+    "$PY" -c '
+import sys
+try:
+    text = open(sys.argv[1], "rb").read().decode("utf-8")
+except UnicodeDecodeError:
+    sys.exit(1)
+bad = [c for c in text.rstrip("\n") if ord(c) < 32 or 0x7F <= ord(c) <= 0x9F
+       or 0x202A <= ord(c) <= 0x202E or 0x2066 <= ord(c) <= 0x2069]
+sys.exit(1 if bad else 0)' "$1"
+}
+for name in $'caf\xe9' $'lone\x9bbyte' $'c1\xc2\x9b2J' $'photo\xe2\x80\xaegnp' $'iso\xe2\x81\xa6late' $'tab\tname' "l'été 写真"; do
+    cp "$WORK/big photo.pcx" "$WORK/$name.pcx"
+    RC=0
+    "$PCXLENS" "$name" </dev/null >/dev/null 2>"$WORK/err.txt" || RC=$?
+    [ "$RC" = 1 ] || fail "$(printf %q "$name"): ended with $RC, not 1"
+    tail -n 1 "$WORK/err.txt" >"$WORK/hint"
+    printable "$WORK/hint" || fail "$(printf %q "$name"): the hint is not printable text: $(od -c "$WORK/hint" | head -n 5)"
+    word=$(sed -n 's/^pcxlens: \(.*\) is not a 320x200 PCX of 256 colours;.*/\1/p' "$WORK/hint")
+    [ -n "$word" ] || fail "$(printf %q "$name"): no name in the hint $(cat -v "$WORK/hint")"
+    eval "cmp -s -- $word \"\$WORK/big photo.pcx\"" || fail "$(printf %q "$name"): bash does not read $word as the file"
+    rm -f "$WORK/$name.pcx"
+done
+readable=$(sed -n 's/^pcxlens: \(.*\) is not a.*/\1/p' "$WORK/hint")
+[ "$readable" = "'l'\\''été 写真.pcx'" ] || fail "a printable name is written as $readable"
+ok "names with controls, invalid UTF-8 or bidirectional controls: escaped in the hint, and bash reads the file back"
 
 # Other ends say nothing of the converter.
 printf 'PCX' >"$WORK/short.pcx"

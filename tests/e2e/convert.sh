@@ -99,11 +99,11 @@ expect_refusal() {  # message, directory to stay clean, converter arguments...
   [ -z "$(leftovers "$dir")" ] || fail "pcxlens-convert $*: left $(leftovers "$dir")"
 }
 mkdir "$work/f"
-expect_refusal "cannot read '$work/f/missing.png': no such file" "$work/f" "$work/f/missing.png" "$work/f/out.pcx"
-expect_refusal "cannot write '$work/f/no-such-dir/out.pcx'" "$work/f" "$work/wide.png" "$work/f/no-such-dir/out.pcx"
-expect_refusal "cannot write '$work/f': it is a directory" "$work/f" "$work/wide.png" "$work/f"
+expect_refusal "cannot read $work/f/missing.png: no such file" "$work/f" "$work/f/missing.png" "$work/f/out.pcx"
+expect_refusal "cannot write $work/f/no-such-dir/out.pcx:" "$work/f" "$work/wide.png" "$work/f/no-such-dir/out.pcx"
+expect_refusal "cannot write $work/f: it is a directory" "$work/f" "$work/wide.png" "$work/f"
 printf 'not a picture\n' >"$work/f/text.png"
-expect_refusal "cannot read '$work/f/text.png' as a picture" "$work/f" "$work/f/text.png" "$work/f/out.pcx"
+expect_refusal "cannot read $work/f/text.png as a picture" "$work/f" "$work/f/text.png" "$work/f/out.pcx"
 rm "$work/f/text.png"
 
 # An existing output survives a failed conversion untouched.
@@ -129,6 +129,10 @@ mkdir "$work/bin"
 ln -s "$(python3 -c 'import sys; print(sys.executable)')" "$work/bin/python3"
 tool_env=(PATH="$work/bin")
 expect_refusal "ImageMagick is not installed" "$work/f" "$work/wide.png" "$work/f/out.pcx"
+# With ImageMagick but without pngquant: a message that names it.
+ln -s "$(command -v convert)" "$work/bin/convert"
+expect_refusal "pngquant is not installed ('pngquant' was not found); on Debian: apt-get install pngquant" \
+  "$work/f" "$work/wide.png" "$work/f/out.pcx"
 tool_env=()
 
 # Wrong usage: the usage text and status 2.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The desktop entry's command, installed and run as a terminal emulator runs it: after a
-# refusal it keeps the terminal, with the report, until Enter; after a normal end it ends at
-# once. The file name reaches the viewer whole, whatever it holds.
+# report it keeps the terminal, with the report, until a key; after a refusal of the
+# picture's layout Enter converts it, into a folder of its own, and opens the result, and
+# any other key closes; after a normal end it ends at once. The file name reaches the viewer
+# whole, whatever it holds.
 . "$(dirname "$0")/e2e.bash"
 : "${PCX_BUILD_DIR:?the build tree}"
 
@@ -34,24 +36,70 @@ launch() {
 }
 screen_has() { screen_text | grep -qF "$1"; }
 
+pictures_now() { (cd "$WORK/pictures" && ls -A); }
+before=$(pictures_now)
+
+# A refusal, then any other key: the command ends with the viewer's code, nothing converted.
 launch "$odd"
-wait_for 60 screen_has "Press Enter" || fail "no line asks for Enter: $(screen_text)"
+wait_for 60 screen_has "any other key closes" || fail "no line offers to convert: $(screen_text)"
 screen_has "Erreur lors de la v" || fail "the report is not on screen: $(screen_text)"
-screen_has "exit code 1." || fail "the line does not name exit code 1: $(screen_text)"
-[ ! -e "$WORK/rc" ] || fail "the command ended without waiting for Enter"
+screen_has "exit code 1. Enter converts the picture and opens it" || fail "the line: $(screen_text)"
+[ ! -e "$WORK/rc" ] || fail "the command ended without waiting for a key"
 [ ! -e "$WORK/pictures/pwned" ] || fail "the file name ran as a command"
+send_keys q
+wait_for 60 file_has "$WORK/rc" || fail "q did not end the command: $(screen_text)"
+[ "$(cat "$WORK/rc")" = 1 ] || fail "the command ended with $(cat "$WORK/rc"), not the viewer's 1"
+[ "$(pictures_now)" = "$before" ] || fail "the pictures' folder changed: $(pictures_now)"
+ok "a refusal: the report stays with a line that offers to convert; another key ends it with the viewer's code"
+
+# A refusal, then Enter: the picture converted (in TMPDIR, not beside it) opens in the viewer.
+# The picture is a colour the viewer shows exactly, in a square, so the converted one has
+# black bars: its middle and its sides tell it is the converted picture, at 4:3.
+"$PY" -c 'import sys; from PIL import Image; Image.new("RGB", (90, 90), (207, 40, 81)).save(sys.argv[1], "PCX")' "$odd"
+mkdir "$WORK/tmp"
+TMPDIR="$WORK/tmp" launch "$odd"
+wait_for 60 screen_has "any other key closes" || fail "no line offers to convert: $(screen_text)"
+send_keys Enter
+wait_for 60 find_window || fail "no window after Enter; screen: $(screen_text)"
+wait_window
+check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
+converted=$(find "$WORK/tmp" -name '*.pcx')
+[ "$(echo "$converted" | wc -l)" = 1 ] && [ -s "$converted" ] || fail "not one converted picture in TMPDIR: $converted"
+shot_until "$WORK/converted.png" check shows "$converted" 100,150 10,150 310,150 ||
+  fail "the window does not show the converted picture"
+"$PY" - "$converted" <<'PY' || fail "the converted picture is not the picture at 4:3 on black"
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+# 90x90 fitted into the 320x240 screen is 240x240, squeezed to 240x200: bars of 40 columns.
+want = {(160, 100): (207, 40, 81), (30, 100): (0, 0, 0), (290, 100): (0, 0, 0), (50, 100): (207, 40, 81)}
+bad = {p: im.getpixel(p) for p, c in want.items() if max(abs(a - b) for a, b in zip(im.getpixel(p), c)) > 3}
+sys.exit(f"pixels {bad}" if bad else 0)
+PY
+xdotool windowfocus --sync "$WIN"
+xdotool key Escape
+wait_for 60 file_has "$WORK/rc" || fail "the command did not end after Escape: $(screen_text)"
+[ "$(cat "$WORK/rc")" = 0 ] || fail "the converted picture's viewer ended with $(cat "$WORK/rc"), not 0"
+[ "$(pictures_now)" = "$before" ] || fail "a file was written beside the picture: $(pictures_now)"
+[ -z "$(ls -A "$WORK/tmp")" ] || fail "the converted picture was left behind: $(ls -A "$WORK/tmp")"
+ok "a refusal, then Enter: the picture converted in TMPDIR opens in the viewer, and goes at the end"
+
+# Another report (no such file) keeps the terminal until Enter, with no offer to convert.
+launch "$WORK/pictures/missing.pcx"
+wait_for 60 screen_has "Press Enter to close" || fail "missing file: no line asks for Enter: $(screen_text)"
+! screen_has "converts" || fail "a missing file is offered for conversion: $(screen_text)"
 send_keys Enter
 wait_for 60 file_has "$WORK/rc" || fail "Enter did not end the command: $(screen_text)"
-[ "$(cat "$WORK/rc")" = 1 ] || fail "the command ended with $(cat "$WORK/rc"), not the viewer's 1"
-ok "a refusal: the report stays with a line asking for Enter; Enter ends it with the viewer's code"
+[ "$(cat "$WORK/rc")" = 2 ] || fail "the command ended with $(cat "$WORK/rc"), not the viewer's 2"
+ok "another report: the terminal stays until Enter, with the viewer's code"
 
 # A name that looks like an option is still a picture.
 cp "$odd" "$WORK/pictures/--version.pcx"
 launch --version
-wait_for 60 screen_has "Press Enter" || fail "--version: no line asks for Enter: $(screen_text)"
-screen_has "exit code 1." || fail "--version was not opened as a picture: $(screen_text)"
-send_keys Enter
-wait_for 60 file_has "$WORK/rc" || fail "Enter did not end the command: $(screen_text)"
+wait_for 60 screen_has "exit code 1" || fail "--version was not opened as a picture: $(screen_text)"
+screen_has "Erreur lors de la v" || fail "--version: the report is not on screen: $(screen_text)"
+send_keys q
+wait_for 60 file_has "$WORK/rc" || fail "a key did not end the command: $(screen_text)"
 ok "a name that begins with - opens as a picture"
 
 launch "$WORK/pictures/demo.pcx"

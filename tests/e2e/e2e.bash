@@ -177,9 +177,14 @@ make_picture() { "$PY" "$E2E_DIR/shot.py" picture "$1"; }
 find_window() { WIN=$(xdotool search --onlyvisible --name '^pcxlens$' | head -n 1) && [ -n "$WIN" ]; }
 wait_window() { wait_for 60 find_window || fail "no pcxlens window within 60 s"; }
 
+# A standard input that neither types nor ends, for a viewer without a terminal (whose end of
+# input reads as Escape): a FIFO opened for reading and writing, "$PCXLENS" ... <>"$QUIET".
+QUIET=$WORK/quiet-input
+mkfifo "$QUIET"
+
 # The viewer on a picture, in the background (PID), once its window is there (WIN).
 start_viewer() {
-    "$PCXLENS" "$1" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+    "$PCXLENS" "$1" <>"$QUIET" >"$WORK/out.txt" 2>"$WORK/err.txt" &
     PID=$!
     STARTED+=($PID)
     wait_window
@@ -278,3 +283,18 @@ flags_on() {
 }
 # The terminal that `stty -a` described in file $1 is cooked: line editing, echo, signal keys.
 stty_cooked() { flags_on "$1" icanon echo isig; }
+# A window manager on the display, as on a desktop: openbox, which gives a new window the
+# focus. One that could not start is tried again.
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+start_window_manager() {
+    local attempt wm
+    for attempt in 1 2 3; do
+        openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+        wm=$!
+        STARTED+=($wm)
+        wait_for 60 wm_up_or_gone "$wm" || true
+        wm_up && return 0
+    done
+    fail "openbox did not start: $(cat "$WORK/openbox.log"); X server: $(cat "$WORK/xvfb.log")"
+}
+wm_up_or_gone() { wm_up || ! running "$1"; }

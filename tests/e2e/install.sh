@@ -42,6 +42,8 @@ share/man/man1/pcxlens.1 644
 share/man/man1/pcxlens-convert.1 644
 share/applications/pcxlens.desktop 644
 libexec/pcxlens/desktop-launch 755
+libexec/pcxlens/pcxlens-thumbnail 755
+share/thumbnailers/pcxlens.thumbnailer 644
 share/icons/hicolor/scalable/apps/pcxlens.svg 644
 share/icons/hicolor/16x16/apps/pcxlens.png 644
 share/icons/hicolor/48x48/apps/pcxlens.png 644
@@ -72,7 +74,8 @@ if [ -f "$entry" ]; then
   out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
   [ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
   for line in 'Exec=/usr/libexec/pcxlens/desktop-launch %f' 'Terminal=true' 'Icon=pcxlens' \
-    'MimeType=image/x-pcx;image/vnd.zbrush.pcx;'; do
+    'MimeType=image/x-pcx;image/vnd.zbrush.pcx;' 'Name[fr]=pcxlens' \
+    "Comment[fr]=Voir une image PCX de 320x200 pixels en 256 couleurs à travers une loupe"; do
     grep -qxF "$line" "$entry" || fail "the desktop entry lacks the line $line"
   done
 fi

@@ -17,7 +17,7 @@ MEMORY_LINE="Pas assez de mémoire libre pour crée un tampon d'écran !"
 
 # OUTCOME := what the viewer does with an address space of $1 KB and no terminal.
 outcome() {
-    (ulimit -v "$1"; exec "$PCXLENS" noise.pcx </dev/null >"$WORK/out" 2>"$WORK/err") &
+    (ulimit -v "$1"; exec "$PCXLENS" noise.pcx <>"$QUIET" >"$WORK/out" 2>"$WORK/err") &
     local pid=$!
     STARTED+=($pid)
     wait_for 60 bash -c "! kill -0 $pid 2>/dev/null || xdotool search --pid $pid --name '^pcxlens\$' >/dev/null" ||

@@ -91,7 +91,7 @@ xdotool key Escape
 wait_exit "$PID" 60
 [ "$RC" = 0 ] || fail "Escape ended with $RC"
 
-"$PCXLENS" --fullscreen noise.pcx </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+"$PCXLENS" --fullscreen noise.pcx <>"$QUIET" >"$WORK/out.txt" 2>"$WORK/err.txt" &
 PID=$!
 STARTED+=($PID)
 wait_window

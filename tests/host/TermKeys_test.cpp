@@ -58,6 +58,17 @@ const Case Cases[] = {
     {"\x1b[?1;2c", false, TermInput::Skip, 7, 0, 0},
     {"\x1bOE", false, TermInput::Skip, 3, 0, 0},
     {"\x1b[Z", false, TermInput::Keystroke, 3, 0, 0x0F},  // Shift+Tab
+    // The keypad in application mode: its characters, + and - for the zoom among them.
+    {"\x1bOk", false, TermInput::Keystroke, 3, '+', 0},
+    {"\x1bOm", false, TermInput::Keystroke, 3, '-', 0},
+    {"\x1bOj", false, TermInput::Keystroke, 3, '*', 0},
+    {"\x1bOo", false, TermInput::Keystroke, 3, '/', 0},
+    {"\x1bOl", false, TermInput::Keystroke, 3, ',', 0},
+    {"\x1bOn", false, TermInput::Keystroke, 3, '.', 0},
+    {"\x1bOX", false, TermInput::Keystroke, 3, '=', 0},
+    {"\x1bOp", false, TermInput::Keystroke, 3, '0', 0},
+    {"\x1bOy", false, TermInput::Keystroke, 3, '9', 0},
+    {"\x1bOM", false, TermInput::Keystroke, 3, 13, 0x1C},
     // A lone Escape is known by the silence after it.
     {"\x1b", false, TermInput::Incomplete, 0, 0, 0},
     {"\x1b", true, TermInput::Keystroke, 1, 27, 0x01},
@@ -150,6 +161,36 @@ TEST(TermKeys, EveryCodePage850CharacterTypedComesBackAsItsCode)
         ASSERT_EQ(in.What, TermInput::Keystroke) << code;
         EXPECT_EQ(in.Used, utf8.size()) << code;
         EXPECT_EQ(in.Key.Character, code) << code;
+    }
+}
+
+TEST(TermKeys, AnUnfinishedSequenceOfTheLongestLengthIsNoise)
+{
+    // 32 bytes without a final byte are dropped whole, waited for or not; one byte fewer may
+    // still end, and once the wait is over its Escape was a key of its own.
+    struct Row {
+        std::string Bytes;
+        bool TimedOut;
+        TermInput::Kind What;
+        int Used;
+    };
+    const Row rows[] = {
+        {"\x1b[" + std::string(30, '1'), false, TermInput::Skip, 32},
+        {"\x1b[" + std::string(30, '1'), true, TermInput::Skip, 32},
+        {"\x1bO" + std::string(30, '1'), false, TermInput::Skip, 32},
+        {"\x1bO" + std::string(30, '1'), true, TermInput::Skip, 32},
+        {"\x1b[" + std::string(29, '1'), false, TermInput::Incomplete, 0},
+        {"\x1b[" + std::string(29, '1'), true, TermInput::Keystroke, 1},
+        {"\x1bO" + std::string(29, '1'), true, TermInput::Keystroke, 1},
+    };
+    for (const Row& r : rows) {
+        TermInput in = DecodeTermInput(reinterpret_cast<const uint8_t*>(r.Bytes.data()), r.Bytes.size(), r.TimedOut);
+        SCOPED_TRACE(::testing::PrintToString(r.Bytes) + (r.TimedOut ? " timed out" : ""));
+        EXPECT_EQ(in.What, r.What);
+        EXPECT_EQ(in.Used, r.Used);
+        if (r.What == TermInput::Keystroke) {
+            EXPECT_EQ(in.Key.Character, 27);
+        }
     }
 }
 

@@ -29,6 +29,7 @@ contents)
     for path in /usr/bin/pcxlens /usr/bin/pcxlens-convert /usr/share/man/man1/pcxlens.1.gz \
         /usr/share/man/man1/pcxlens-convert.1.gz /usr/share/applications/pcxlens.desktop \
         /usr/libexec/pcxlens/desktop-launch /usr/share/icons/hicolor/scalable/apps/pcxlens.svg \
+        /usr/libexec/pcxlens/pcxlens-thumbnail /usr/share/thumbnailers/pcxlens.thumbnailer \
         /usr/share/icons/hicolor/48x48/apps/pcxlens.png \
         /usr/share/metainfo/io.github.pcxlens.metainfo.xml /usr/share/doc/pcxlens/copyright; do
         grep -qxF "$path" "$PCX_DEB_DIR/contents.txt" || fail "the package lacks $path"
@@ -38,7 +39,11 @@ contents)
         echo "$field: $(dpkg-deb -f "$deb" "$field")"
     done
     dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "Depends does not name SDL2"
-    [ "$(dpkg-deb -f "$deb" Recommends)" = "imagemagick, python3" ] || fail "Recommends is not imagemagick, python3"
+    # The converter's programs, and a terminal for the desktop entry.
+    recommends=", $(dpkg-deb -f "$deb" Recommends),"
+    for wanted in imagemagick pngquant python3 "xterm | x-terminal-emulator"; do
+        [[ "$recommends" == *", $wanted,"* ]] || fail "Recommends lacks $wanted: $recommends"
+    done
     root=$(mktemp -d)
     trap 'rm -rf "$root"' EXIT
     dpkg-deb -x "$deb" "$root"
@@ -48,7 +53,7 @@ contents)
         fail "the manual page's footer does not name pcxlens $PCX_VERSION"
     grep -q "<release version=\"$PCX_VERSION\"" "$root/usr/share/metainfo/io.github.pcxlens.metainfo.xml" ||
         fail "the AppStream file does not name release $PCX_VERSION"
-    echo "contents: the programs, both manual pages, the desktop entry with its command and icon, the AppStream file"
+    echo "contents: the programs, both manual pages, the desktop entry with its command and icon, the thumbnailer, the AppStream file"
     ;;
 lintian)
     if ! lintian --fail-on error,warning --info "$changes" >"$PCX_DEB_DIR/lintian.txt" 2>&1; then

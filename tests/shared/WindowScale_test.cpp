@@ -79,26 +79,41 @@ TEST(WindowScale, TheScaledFrameShowsEachPixelsColourWithBlackBars)
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = 0x01000000u + static_cast<uint32_t>(i) * 0x010203u;
     const uint32_t black = 0xFF000000u;
-    const int w = 1000, h = 600;  // bars of 100 left and right
-    ScaleMaps maps;
-    BuildScaleMaps(maps, w, h);
-    std::vector<uint32_t> pixels(static_cast<std::size_t>(w) * h, 0xDEADBEEF);
-    DrawScaled(frame.data(), colours, maps, reinterpret_cast<uint8_t*>(pixels.data()), w * 4, black, true);
-    Letterbox b = maps.Box;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t got = pixels[static_cast<std::size_t>(y) * w + x];
-            if (!InsidePicture(b, x, y)) {
-                ASSERT_EQ(got, black) << x << "," << y;
-                continue;
+    struct Size {
+        int W, H;
+        const char* Bars;
+    };
+    const Size sizes[] = {
+        {1000, 600, "100 columns left and right"},
+        {800, 700, "50 rows above and below"},
+        {641, 481, "one row below, the first row of its bar"},
+        {642, 480, "one column on each side"},
+    };
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.W) + "x" + std::to_string(s.H) + ", bars of " + s.Bars);
+        ScaleMaps maps;
+        BuildScaleMaps(maps, s.W, s.H);
+        std::vector<uint32_t> pixels(static_cast<std::size_t>(s.W) * s.H, 0xDEADBEEF);
+        DrawScaled(frame.data(), colours, maps, reinterpret_cast<uint8_t*>(pixels.data()), s.W * 4, black, true);
+        Letterbox b = maps.Box;
+        for (int y = 0; y < s.H; ++y)
+            for (int x = 0; x < s.W; ++x) {
+                uint32_t got = pixels[static_cast<std::size_t>(y) * s.W + x];
+                if (!InsidePicture(b, x, y)) {
+                    ASSERT_EQ(got, black) << x << "," << y;
+                    continue;
+                }
+                int px, py;
+                PictureFromWindow(b, x, y, px, py);
+                ASSERT_EQ(got, colours[frame[py * PictureColumns + px]]) << x << "," << y;
             }
-            int px, py;
-            PictureFromWindow(b, x, y, px, py);
-            ASSERT_EQ(got, colours[frame[py * PictureColumns + px]]) << x << "," << y;
-        }
+    }
 
     // Without borders the bars keep what they held: only the picture is drawn again.
-    std::fill(pixels.begin(), pixels.end(), 0x12345678u);
+    const int w = 1000, h = 600;
+    ScaleMaps maps;
+    BuildScaleMaps(maps, w, h);
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(w) * h, 0x12345678u);
     DrawScaled(frame.data(), colours, maps, reinterpret_cast<uint8_t*>(pixels.data()), w * 4, black, false);
     EXPECT_EQ(pixels[0], 0x12345678u);
     EXPECT_EQ(pixels[static_cast<std::size_t>(300) * w + 500], colours[frame[100 * PictureColumns + 160]]);

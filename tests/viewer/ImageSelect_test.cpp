@@ -96,6 +96,19 @@ TEST_F(ImageSelection, ThePromptAsksForTheName)
     EXPECT_EQ(TestScreenAttr(13, 1), 0x07);
 }
 
+TEST_F(ImageSelection, ANameCorrectedAtThePromptOpensAsCorrected)
+{
+    // Delete on the last character: "demox" without its x opens demo.pcx, not demox.pcx.
+    WriteBytes("demo.pcx", PcxFile(PcxFields{}, Encode(320, 200, Bytes(64000, 3))));
+    TestTypeText(Cp850("demox"));
+    TestTypeKey(0, 0x4B);  // Left
+    TestTypeKey(0, 0x53);  // Delete
+    TestTypeKey(13, 0x1C);
+    EXPECT_EQ(Select(), -1);
+    EXPECT_TRUE(ImageName == Cp850("demo"));
+    EXPECT_EQ(TestScreenRow(1), "demo");
+}
+
 TEST_F(ImageSelection, EscapeOrAnEmptyNameEndWithZero)
 {
     for (uint8_t key : {uint8_t{27}, uint8_t{13}}) {

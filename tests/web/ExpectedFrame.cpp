@@ -12,6 +12,7 @@
 
 #include "platform/Bios.h"
 #include "platform/PcModel.h"
+#include "platform/shared/InputRules.h"
 #include "platform/shared/WindowScale.h"
 #include "platform/testing/TestPlatform.h"
 

@@ -6,9 +6,10 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
 
 const sourceDir = path.resolve(__dirname, '../..');
+// Where tests/web/prepare installed it, under build/.
+const puppeteer = require(path.join(sourceDir, 'build/node/node_modules/puppeteer-core'));
 const siteDir = process.env.PCX_SITE_DIR || path.join(sourceDir, 'build/web');
 
 const types = {

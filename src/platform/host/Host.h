@@ -24,9 +24,11 @@ void TerminalEmergencyRestore();
 void TerminalStart();
 void TerminalVideoModeChanged(uint8_t mode);
 void TerminalPump(bool wait);
-bool TerminalPollKeys();     // reads what the terminal typed, without waiting; true if anything came
+// Reads what the terminal typed (or standard input without one, its end as Escape), without
+// waiting; true if anything came.
+bool TerminalPollKeys();
 bool TerminalKeysPending();  // part of a sequence waits for its end
-int TerminalWakeFd();        // the keyboard terminal while the window is shown, or -1
+int TerminalWakeFd();        // the keyboard (terminal or standard input) while the window is shown, or -1
 bool TerminalWriteStdout(const uint8_t* bytes, std::size_t n);
 void TerminalEnd();
 // The end leaves the shell on a line of its own below the screen (where it tells how the
@@ -81,6 +83,3 @@ void HostTakeArguments(int argc, char** argv);
 // Once the program has ended with this code: a picture refused for its layout gets a line
 // on how to convert it.
 void HostNoteRefusal(uint8_t code);
-
-// The keyboard ring holds a keystroke (read without pumping input).
-bool RingHasKey();

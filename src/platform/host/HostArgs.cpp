@@ -13,13 +13,14 @@
 #include "platform/DosInternal.h"
 #include "platform/PcModel.h"
 #include "platform/host/Host.h"
+#include "platform/host/HostOptions.h"
 #include "platform/host/ShellWord.h"
 #include "platform/shared/Argument.h"
 
 namespace {
 
 const char Usage[] =
-    "usage: pcxlens [--fullscreen] [PICTURE]\n"
+    "usage: pcxlens [--fullscreen] [--] [PICTURE]\n"
     "\n"
     "Shows PICTURE, a 320x200 PCX file of 256 colours, with a magnifying lens that\n"
     "follows the mouse. A name without an extension gets .pcx, and case does not\n"
@@ -32,8 +33,9 @@ const char Usage[] =
     "  --fullscreen  open the window on the whole screen\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
+    "  --            what follows is a name, even if it begins with \"-\"\n"
     "\n"
-    "A picture whose name begins with \"-\" is given as ./-name.\n"
+    "A picture whose name begins with \"-\" is given after -- or as ./-name.\n"
     "pcxlens-convert IN OUT makes OUT.pcx, one the viewer shows, from any picture.\n";
 
 [[noreturn]] void PrintAndExit(const std::string& text)
@@ -79,19 +81,20 @@ std::string ConvertedName(const std::string& path)
 
 void HostTakeArguments(int argc, char** argv)
 {
-    if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) PrintAndExit(Usage);
-    if (argc > 1 && !std::strcmp(argv[1], "--version")) PrintAndExit("pcxlens " PCXLENS_VERSION "\n");
-    const char* picture = nullptr;
-    std::string ignored;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--fullscreen"))
-            WindowStartFullscreen();
-        else if (picture == nullptr)
-            picture = argv[i];
-        else
-            ignored.append(" ").append(ShellWord(argv[i]));
+    const HostOptions o = ReadHostOptions(argc, argv);
+    if (o.What == HostOptions::Help) PrintAndExit(Usage);
+    if (o.What == HostOptions::Version) PrintAndExit("pcxlens " PCXLENS_VERSION "\n");
+    if (o.What == HostOptions::BadOption) {
+        // Nothing started yet: no terminal or window to restore.
+        const std::string line = BadOptionLine(o.Bad);
+        const bool written = std::fwrite(line.data(), 1, line.size(), stderr) == line.size();
+        (void)written;
+        std::exit(BadOptionExit);
     }
-    if (picture != nullptr) SetArgumentFromUtf8(picture);
+    if (o.Fullscreen) WindowStartFullscreen();
+    if (o.Picture != nullptr) SetArgumentFromUtf8(o.Picture);
+    std::string ignored;
+    for (const char* name : o.Ignored) ignored.append(" ").append(ShellWord(name));
     if (!ignored.empty()) HostNoteForEnd("pcxlens: one picture at a time; ignored:" + ignored);
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/shared/Unicode.h"
+
 namespace {
 
 bool PlainInShell(unsigned char c)
@@ -12,43 +14,57 @@ bool PlainInShell(unsigned char c)
            (c != 0 && std::strchr("_./+,:=@%-", c) != nullptr);
 }
 
-// The length of the control character at i, or 0: C0, DEL, or C1 (U+0080 to U+009F).
-std::size_t ControlAt(const std::string& s, std::size_t i)
+// A terminal acts on these instead of showing them: C0, DEL and C1 are controls, and the
+// bidirectional embeddings, overrides and isolates reorder what follows on the line.
+bool ControlCode(char32_t c)
 {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == 0x7F) return 1;
-    if (c == 0xC2 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xE0) == 0x80) return 2;
-    return 0;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The character at i, or the bad bytes there: how many bytes, and whether they are escaped.
+struct Piece {
+    std::size_t Size;
+    bool Unsafe;
+};
+
+Piece PieceAt(const std::string& s, std::size_t i)
+{
+    const Utf8Char u = DecodeUtf8(s.data() + i, s.size() - i);
+    // A bad sequence is escaped as far as its longest start that could have been right; the
+    // byte that broke it is read again as the start of the next piece.
+    if (u.What != Utf8Char::Valid) return {u.Used, true};
+    return {u.Used, ControlCode(u.Code)};
 }
 
 }  // namespace
 
 std::string ShellWord(const std::string& name)
 {
-    bool plain = !name.empty(), control = false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        control = control || ControlAt(name, i) > 0;
-        plain = plain && PlainInShell(static_cast<unsigned char>(name[i]));
-    }
-    if (plain && !control) return name;
-    std::string out = control ? "$'" : "'";
+    bool plain = !name.empty(), unsafe = false;
     for (std::size_t i = 0; i < name.size();) {
-        if (const std::size_t n = ControlAt(name, i)) {
-            for (std::size_t k = 0; k < n; ++k) {
+        const Piece p = PieceAt(name, i);
+        unsafe = unsafe || p.Unsafe;
+        for (std::size_t k = 0; k < p.Size; ++k) plain = plain && PlainInShell(static_cast<unsigned char>(name[i + k]));
+        i += p.Size;
+    }
+    if (plain && !unsafe) return name;
+    std::string out = unsafe ? "$'" : "'";
+    for (std::size_t i = 0; i < name.size();) {
+        const Piece p = PieceAt(name, i);
+        if (p.Unsafe) {
+            for (std::size_t k = 0; k < p.Size; ++k) {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(name[i + k]));
                 out += hex;
             }
-            i += n;
-            continue;
-        }
-        const char c = name[i++];
-        if (c == '\'')
-            out += control ? "\\'" : "'\\''";
-        else if (c == '\\' && control)
+        } else if (name[i] == '\'') {
+            out += unsafe ? "\\'" : "'\\''";
+        } else if (name[i] == '\\' && unsafe) {
             out += "\\\\";
-        else
-            out += c;
+        } else {
+            out.append(name, i, p.Size);
+        }
+        i += p.Size;
     }
     return out + "'";
 }

@@ -17,6 +17,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/TermKeys.h"
 #include "platform/host/TermScreen.h"
+#include "platform/shared/InputRules.h"
 
 namespace {
 
@@ -215,12 +216,6 @@ void LeaveRawMode()
 
 }  // namespace
 
-bool RingHasKey()
-{
-    const uint8_t* bda = BiosDataArea();
-    return bda[BdaKeyboardHead] != bda[BdaKeyboardTail] || bda[BdaKeyboardHead + 1] != bda[BdaKeyboardTail + 1];
-}
-
 void TerminalStart()
 {
     if (isatty(1))
@@ -272,17 +267,22 @@ void TerminalPump(bool wait)
 
 bool TerminalPollKeys()
 {
-    if (!KeysFromTerminal) return false;
     std::size_t before = Pending.size();
     ReadAvailable();
     bool came = Pending.size() != before;
     DecodePending();
+    // Without a terminal the end of the input reads as Escape here too, as at the prompt: a
+    // terminal that hangs up sends its own signal.
+    if (!KeysFromTerminal && KeysEnded && Pending.empty() && !RingHasKey()) {
+        KeyboardPush(27, ScanEsc);
+        came = true;
+    }
     return came;
 }
 
-bool TerminalKeysPending() { return KeysFromTerminal && !Pending.empty(); }
+bool TerminalKeysPending() { return !Pending.empty(); }
 
-int TerminalWakeFd() { return KeysFromTerminal && MayReadKeys() ? KeyFd : -1; }
+int TerminalWakeFd() { return MayReadKeys() ? KeyFd : -1; }
 
 bool TerminalWriteStdout(const uint8_t* bytes, std::size_t n)
 {

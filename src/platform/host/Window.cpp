@@ -13,6 +13,7 @@
 #include "platform/host/FramePacing.h"
 #include "platform/host/Host.h"
 #include "platform/host/TermKeys.h"
+#include "platform/shared/InputRules.h"
 #include "platform/shared/PcKeys.h"
 #include "platform/shared/VbeAnswers.h"
 #include "platform/shared/WindowScale.h"
@@ -21,8 +22,7 @@ namespace {
 
 constexpr int DefaultWidth = 960;  // 320x200 at 4:3, three window pixels per picture column
 constexpr int DefaultHeight = 720;
-constexpr int IdlePollsBeforeWait = 2;  // a whole pass of the main loop without news
-constexpr int UnwokenWaitMs = 20;       // without the wake-up thread, how often a wait looks again
+constexpr int UnwokenWaitMs = 20;  // without the wake-up thread, how often a wait looks again
 
 bool VideoUp;
 uint32_t WakeEvent;
@@ -43,26 +43,36 @@ uint32_t ColoursFormat;
 bool ColoursValid;
 ScaleMaps Maps;
 
-Letterbox PointerBox;   // the picture's place for pointer positions
-uint16_t Buttons;       // down now
-uint16_t PressedSince;  // pressed since the system last asked for the buttons
-uint16_t ButtonsRead;   // what the system read then
+Letterbox PointerBox;  // the picture's place for pointer positions
+ButtonLatch Latch;
 bool PointerHidden;
-int IdlePolls;
+// The lens's place the system set before the window had the focus, for when it gets it,
+// unless the user's pointer has moved over the window since: then the lens follows that.
+bool PlacePending;
+int PlaceX, PlaceY;
+IdlePasses Idle;
 bool Fullscreen;  // the window opens on the whole screen (--fullscreen)
 
 void Push(uint8_t character, uint8_t scan) { KeyboardPush(character, scan); }
 
 void PointerAt(int wx, int wy)
 {
-    int px, py;
-    PictureFromWindow(PointerBox, wx, wy, px, py);
-    MouseDriverPointerAt(px - LensHalf, py - LensHalf);
+    const DriverPoint lens = LensAtPointer(PointerBox, wx, wy);
+    MouseDriverPointerAt(lens.X, lens.Y);
     bool inside = InsidePicture(PointerBox, wx, wy);
     if (inside != PointerHidden) {
         SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);  // over the picture the lens is the pointer
         PointerHidden = inside;
     }
+}
+
+// The pointer under the lens's centre, so that the first movement moves the lens from there.
+void PointerUnderLens(int x, int y)
+{
+    int wx, wy;
+    PointerForLens(PointerBox, x, y, wx, wy);
+    SDL_WarpMouseInWindow(Win, wx, wy);
+    PlacePending = false;
 }
 
 void UpdatePointerBox()
@@ -218,6 +228,9 @@ void Handle(const SDL_Event& e)
                 case SDL_WINDOWEVENT_EXPOSED:
                     NeedFull = true;
                     break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (PlacePending) PointerUnderLens(PlaceX, PlaceY);
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdatePointerBox();
                     PointerWhereItIs();
@@ -228,18 +241,17 @@ void Handle(const SDL_Event& e)
             }
             break;
         case SDL_MOUSEMOTION:
+            PlacePending = false;
             PointerAt(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             PointerAt(e.button.x, e.button.y);
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                Buttons |= ButtonBit(e.button.button);
-                PressedSince |= ButtonBit(e.button.button);
-            } else {
-                Buttons &= static_cast<uint16_t>(~ButtonBit(e.button.button));
-            }
-            MouseDriverButtons(Buttons | PressedSince);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                ButtonPress(Latch, ButtonBit(e.button.button));
+            else
+                ButtonRelease(Latch, ButtonBit(e.button.button));
+            MouseDriverButtons(ButtonsShown(Latch));
             break;
         case SDL_KEYDOWN:
             if (!FullscreenKey(e.key)) KeyDown(e.key.keysym);
@@ -368,11 +380,10 @@ void OpenWindow()
     UpdatePointerBox();
     ShownValid = false;
     NeedFull = true;
-    Buttons = 0;
-    PressedSince = 0;
-    ButtonsRead = 0;
+    Latch = {};
     PointerHidden = false;
-    IdlePolls = 0;
+    PlacePending = false;
+    Idle = {};
     if (!WakeStarted) {
         WakeStart(WakeEvent, SignalWakeFd());
         WakeStarted = true;
@@ -560,36 +571,29 @@ void WindowPump(bool wait)
     PacedPresent();
     if (wait) {
         while (!RingHasKey()) WaitForNews();
-        IdlePolls = 0;
+        Idle = {};
         return;
     }
-    // The system only acts on input: once it has had a pass with nothing new, the frame is
-    // up and no key or button change waits to be read, nothing will change until the next event.
-    const bool buttonsNews = (Buttons | PressedSince) != ButtonsRead;
-    if (news) {
-        IdlePolls = 0;
-    } else if (++IdlePolls >= IdlePollsBeforeWait && !RingHasKey() && !TerminalKeysPending() && !buttonsNews) {
-        WaitForNews();
-        IdlePolls = 0;
-    }
+    if (SleepAfterPass(Idle, news, RingHasKey() || TerminalKeysPending() || ButtonsNews(Latch))) WaitForNews();
 }
 
-// A press and its release can arrive together: the press still reads as down once, as the
-// PC's driver, polled all the time, always saw it; the next request reads the release.
 void WindowMouseStateRequested()
 {
     WindowPump(false);
-    ButtonsRead = Buttons | PressedSince;
-    MouseDriverButtons(ButtonsRead);
-    PressedSince = 0;
+    MouseDriverButtons(ButtonsRequested(Latch));
 }
 
+// A window just opened gets the focus only later: the place waits for it.
 void WindowSetPointer(int x, int y)
 {
-    if (Win == nullptr || !(SDL_GetWindowFlags(Win) & SDL_WINDOW_INPUT_FOCUS)) return;
-    int wx, wy;
-    WindowFromPicture(PointerBox, x + LensHalf, y + LensHalf, wx, wy);
-    SDL_WarpMouseInWindow(Win, wx, wy);
+    if (Win == nullptr) return;
+    if (SDL_GetWindowFlags(Win) & SDL_WINDOW_INPUT_FOCUS) {
+        PointerUnderLens(x, y);
+        return;
+    }
+    PlacePending = true;
+    PlaceX = x;
+    PlaceY = y;
 }
 
 // The window system's pointer is the mouse: there is one wherever SDL shows a window.

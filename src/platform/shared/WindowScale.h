@@ -7,10 +7,6 @@
 constexpr int PictureColumns = 320;
 constexpr int PictureLines = 200;
 
-// The lens is an 80-pixel square whose top left corner is the driver's position: a device
-// puts its middle under the pointer.
-constexpr int LensHalf = 40;
-
 // 6-bit DAC levels to 8 bits: the top bits repeated below, so 63 is 255 and 0 stays 0.
 constexpr uint8_t WidenDac(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 

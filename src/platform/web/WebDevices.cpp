@@ -14,6 +14,7 @@
 #include "platform/PcModel.h"
 #include "platform/Ports.h"
 #include "platform/shared/Argument.h"
+#include "platform/shared/InputRules.h"
 #include "platform/shared/Unicode.h"
 #include "platform/shared/VbeAnswers.h"
 #include "platform/shared/WindowScale.h"
@@ -54,9 +55,10 @@ EM_ASYNC_JS(void, PageHalt, (), { await new Promise(function() {}); });
 namespace {
 
 // Keys: the modifiers in the first value (Shift 1, Ctrl 2, Alt 4, Meta 8). The pointer: its
-// place on the graphics canvas, the canvas's shown size, and for a button its driver bit.
+// place on the graphics canvas and the canvas's shown size, both in one unit (the finer, the
+// closer the lens to the pointer where the canvas stands at a fraction of a page pixel), and
+// for a button its driver bit.
 enum EventKind { EventKey = 1, EventPointer = 2, EventButtonDown = 3, EventButtonUp = 4 };
-constexpr int IdlePollsBeforeWait = 2;  // a whole pass of the main loop without news
 
 bool Graphics;
 uint8_t TextShown[4000];
@@ -69,9 +71,8 @@ uint32_t Colours[256];
 uint32_t ColoursDac;
 bool ColoursValid;
 alignas(4) uint8_t FramePixels[PictureColumns * PictureLines * 4];
-uint16_t Buttons;
-uint16_t Pressed;  // buttons pressed since the last state request
-int IdlePolls;
+ButtonLatch Latch;
+IdlePasses Idle;
 
 TextCursor CrtCursor()
 {
@@ -143,13 +144,11 @@ void Present()
 }
 
 // The pointer at a place of the graphics canvas, whose shown size is given: the lens's middle
-// under it.
+// under it, as in the native window.
 void PointerAt(int x, int y, int width, int height)
 {
-    const Letterbox box = LetterboxFor(width, height);
-    int px, py;
-    PictureFromWindow(box, x, y, px, py);
-    MouseDriverPointerAt(px - LensHalf, py - LensHalf);
+    const DriverPoint lens = LensAtPointer(LetterboxFor(width, height), x, y);
+    MouseDriverPointerAt(lens.X, lens.Y);
 }
 
 // Brings every waiting event in; true if any came.
@@ -174,28 +173,17 @@ bool TakeEvents()
             case EventButtonDown:
             case EventButtonUp:
                 if (Graphics) PointerAt(v[1], v[2], v[3], v[4]);
-                if (v[0] == EventButtonDown) {
-                    Buttons |= static_cast<uint16_t>(v[5]);
-                    Pressed |= static_cast<uint16_t>(v[5]);
-                } else {
-                    Buttons &= static_cast<uint16_t>(~v[5]);
-                }
-                // A press reads as down at the next state request even when its release
-                // came with it, as the PC's polling always saw a click.
-                if (Graphics) MouseDriverButtons(Buttons | Pressed);
+                if (v[0] == EventButtonDown)
+                    ButtonPress(Latch, static_cast<uint16_t>(v[5]));
+                else
+                    ButtonRelease(Latch, static_cast<uint16_t>(v[5]));
+                if (Graphics) MouseDriverButtons(ButtonsShown(Latch));
                 break;
             default:
                 break;
         }
     }
     return any;
-}
-
-bool RingHasKey()
-{
-    const uint8_t* bda = BiosDataArea();
-    return (bda[BdaKeyboardHead] | bda[BdaKeyboardHead + 1] << 8) !=
-           (bda[BdaKeyboardTail] | bda[BdaKeyboardTail + 1] << 8);
 }
 
 void Pump(bool wait)
@@ -208,19 +196,11 @@ void Pump(bool wait)
             TakeEvents();
             Present();
         }
-        IdlePolls = 0;
+        Idle = {};
         return;
     }
-    // The system only acts on input: once it has had a pass with nothing new, the frame is
-    // up and nothing will change until the next event. A quick click still shown as held
-    // is news: the next state request shows it released.
-    const bool clickShown = Graphics && MouseDriverNow().Buttons != (Buttons | Pressed);
-    if (news || clickShown) {
-        IdlePolls = 0;
-    } else if (++IdlePolls >= IdlePollsBeforeWait && !RingHasKey()) {
-        PageWaitForEvent();
-        IdlePolls = 0;
-    }
+    // A quick click still shown as held waits to be read: the next request shows it released.
+    if (SleepAfterPass(Idle, news, RingHasKey() || (Graphics && ButtonsNews(Latch)))) PageWaitForEvent();
 }
 
 }  // namespace
@@ -229,7 +209,7 @@ void DevVideoModeChanged(uint8_t mode)
 {
     Graphics = mode == VideoMode320x200x256;
     TextValid = FrameValid = false;
-    Buttons = Pressed = 0;
+    Latch = {};
     MouseDriverButtons(0);
     PageShowScreen(Graphics ? 1 : 0);
     Present();
@@ -239,8 +219,8 @@ void DevPumpInput(bool wait) { Pump(wait); }
 void DevMouseStateRequested()
 {
     Pump(false);
-    if (Graphics) MouseDriverButtons(Buttons | Pressed);
-    Pressed = 0;  // this request shows them; the next one the buttons as they are
+    const uint16_t buttons = ButtonsRequested(Latch);
+    if (Graphics) MouseDriverButtons(buttons);
 }
 // The browser cannot move the pointer; the lens goes under it at its next movement.
 void DevMousePositionSet(int, int) {}

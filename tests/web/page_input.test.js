@@ -1,0 +1,35 @@
+// The page's input where the browser meets it: F11 stays the browser's (full screen) while
+// the program's keys are taken from it; a press and its release that reach the program
+// together, with nothing after them, still end it: the page does not go idle with the
+// click's release unread.
+'use strict';
+const { run, until, check, pixelPoint } = require('./browser');
+
+run(async (page, base) => {
+  await page.setViewport({ width: 1000, height: 900 });
+  await page.goto(base + '?picture=demo.pcx');
+  await until(page, () => pcxlens.firstFrameAt !== null, null, 'the first frame');
+
+  // Heard after the page's own handlers, wherever on the way they listen.
+  await page.evaluate(() => {
+    window.keysSeen = [];
+    window.addEventListener('keydown', (e) => window.keysSeen.push({ key: e.key, taken: e.defaultPrevented }));
+  });
+  for (const key of ['F11', 'F10']) await page.keyboard.press(key);
+  const seen = await page.evaluate(() => window.keysSeen);
+  check(seen.length === 2, `keys seen: ${JSON.stringify(seen)}`);
+  check(!seen[0].taken, 'F11 was taken from the browser');
+  check(seen[1].taken, 'F10, a key of the program, was left to the browser');
+  check(await page.evaluate(() => pcxlens.state) === 'running', 'the keys ended the program');
+
+  // Both events in one task, as a tap brings them; nothing comes after.
+  const at = await pixelPoint(page, 160, 100);
+  await page.evaluate(({ x, y }) => {
+    const canvas = document.getElementById('graphics');
+    const init = { bubbles: true, cancelable: true, clientX: x, clientY: y, button: 0 };
+    canvas.dispatchEvent(new MouseEvent('mousedown', { ...init, buttons: 1 }));
+    canvas.dispatchEvent(new MouseEvent('mouseup', { ...init, buttons: 0 }));
+  }, { x: at.x, y: at.y });
+  await until(page, () => pcxlens.state === 'ended' && pcxlens.exitCode === 0, null,
+              'the end by a quick click with no event after it');
+});
