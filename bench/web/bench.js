@@ -43,7 +43,7 @@ async function nativeIdleCpu() {
   return used / 5;
 }
 
-run(async (page, base) => {
+const first = () => run(async (page, base) => {
   await page.setViewport({ width: 1000, height: 820 });
 
   // Page load to the first frame of the sample, on fresh loads (the server forbids caching).
@@ -102,3 +102,144 @@ run(async (page, base) => {
   console.log('|---|---|---|---|');
   for (const r of rows) console.log('| ' + r.join(' | ') + ' |');
 }, null, { quiet: true });
+
+// The figures against their peers: a lens move to the frame the browser shows, beside a
+// plain-JavaScript canvas page doing the same blit; the page's load on an emulated slow 4G
+// line; the page's conversion of photos beside pcxlens-convert's.
+const peers = fs.mkdtempSync(path.join(require('os').tmpdir(), 'pcxlens-bench-web-'));
+fs.cpSync(path.join(__dirname, 'plain'), path.join(peers, 'plain'), { recursive: true });
+// A photo a Debian package ships (python-matplotlib-data), and ImageMagick's own rose.
+const photos = ['/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg'].filter((f) => fs.existsSync(f));
+childProcess.execFileSync('convert', ['rose:', '-resize', '400%', path.join(peers, 'rose.png')]);
+for (const f of photos) fs.copyFileSync(f, path.join(peers, path.basename(f)));
+const photoNames = [...photos.map((f) => path.basename(f)), 'rose.png'];
+
+// The renderer's main-thread CPU per pointer move, each move waited for to the frame shown
+// (the present, then two animation frames: the one that paints it and the next).
+async function cpuPerMove(page, canvasId, hook) {
+  const box = await page.evaluate((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  }, canvasId);
+  const moves = async (n) => page.evaluate(async (box, n, id, hook) => {
+    const canvas = document.getElementById(id);
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    for (let i = 0; i < n; ++i) {
+      const presented = new Promise((resolve) => {
+        if (hook === 'page') pcxlens.onPresent = resolve; else window.presented = resolve;
+      });
+      const x = box.left + (50 + (i * 7) % 220) * box.width / 320, y = box.top + (50 + (i * 3) % 100) * box.height / 200;
+      canvas.dispatchEvent(new MouseEvent('mousemove', { clientX: x, clientY: y, bubbles: true }));
+      await presented;
+      await frame();
+      await frame();
+    }
+  }, box, n, canvasId, hook);
+  await moves(20);
+  const runs = [];
+  for (let k = 0; k < 5; ++k) {
+    const before = (await page.metrics()).TaskDuration;
+    await moves(60);
+    runs.push(((await page.metrics()).TaskDuration - before) * 1000 / 60);
+  }
+  return median(runs);
+}
+
+// PSNR (RGB) and SSIM (luma, 8x8 windows) of two pictures of the same size, as RGB bytes.
+function psnr(a, b) {
+  let sum = 0;
+  for (let i = 0; i < a.length; ++i) sum += (a[i] - b[i]) ** 2;
+  return 10 * Math.log10(255 * 255 / (sum / a.length));
+}
+function ssim(a, b, width, height) {
+  const luma = (p, i) => 0.299 * p[i * 3] + 0.587 * p[i * 3 + 1] + 0.114 * p[i * 3 + 2];
+  const c1 = (0.01 * 255) ** 2, c2 = (0.03 * 255) ** 2;
+  let total = 0, windows = 0;
+  for (let y = 0; y + 8 <= height; y += 4) {
+    for (let x = 0; x + 8 <= width; x += 4) {
+      let ma = 0, mb = 0, va = 0, vb = 0, cov = 0;
+      for (let j = 0; j < 8; ++j) for (let i = 0; i < 8; ++i) { const k = (y + j) * width + x + i; ma += luma(a, k); mb += luma(b, k); }
+      ma /= 64; mb /= 64;
+      for (let j = 0; j < 8; ++j) {
+        for (let i = 0; i < 8; ++i) {
+          const k = (y + j) * width + x + i, da = luma(a, k) - ma, db = luma(b, k) - mb;
+          va += da * da; vb += db * db; cov += da * db;
+        }
+      }
+      va /= 63; vb /= 63; cov /= 63;
+      total += ((2 * ma * mb + c1) * (2 * cov + c2)) / ((ma * ma + mb * mb + c1) * (va + vb + c2));
+      ++windows;
+    }
+  }
+  return total / windows;
+}
+// A picture in the 4:3 display space, 320x240 square pixels, as RGB bytes: a PCX stretched
+// as the screen shows it, or the photo itself fitted on black as the reference.
+const displayed = (file, fit) => childProcess.execFileSync('convert', [file + '[0]', '-auto-orient', '-colorspace', 'sRGB',
+  '-background', 'black', '-alpha', 'remove', '-alpha', 'off',
+  ...(fit ? ['-resize', '320x240', '-gravity', 'center', '-extent', '320x240'] : ['-resize', '320x240!']),
+  '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
+
+const second = () => run(async (page, base) => {
+  await page.setViewport({ width: 1000, height: 820 });
+  await page.goto(base + '?picture=demo.pcx');
+  await until(page, () => pcxlens.firstFrameAt !== null, null, 'the first frame');
+  const pageMove = await cpuPerMove(page, 'graphics', 'page');
+  await page.goto(base + 'extra/plain/index.html');
+  const plainMove = await cpuPerMove(page, 'graphics', 'plain');
+
+  // Slow 4G as its figures say: 150 ms round trips, 1.6 Mbit/s down, 750 kbit/s up; no cache,
+  // no service worker, every file compressed by the server.
+  const session = await page.createCDPSession();
+  await session.send('Network.enable');
+  await session.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await page.setBypassServiceWorker(true);
+  await page.emulateNetworkConditions({ download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 });
+  const slow = [];
+  for (let i = 0; i < 5; ++i) {
+    await page.goto(base + '?picture=demo.pcx');
+    await until(page, () => pcxlens.firstFrameAt !== null, null, 'the first frame on slow 4G');
+    slow.push(await page.evaluate(() => pcxlens.firstFrameAt));
+  }
+  await page.emulateNetworkConditions(null);
+
+  // The page's conversion of each photo, and pcxlens-convert's.
+  await page.goto(base);
+  const quality = [];
+  for (const name of photoNames) {
+    const bytes = await page.evaluate(async (name) => {
+      const { convert } = await import('./convert.js');
+      const pcx = new Uint8Array(await (await convert(await (await fetch('extra/' + name)).blob())).arrayBuffer());
+      let text = '';
+      for (let i = 0; i < pcx.length; i += 8192) text += String.fromCharCode(...pcx.subarray(i, i + 8192));
+      return btoa(text);
+    }, name);
+    const pagePcx = path.join(peers, name + '.page.pcx'), nativePcx = path.join(peers, name + '.native.pcx');
+    fs.writeFileSync(pagePcx, Buffer.from(bytes, 'base64'));
+    childProcess.execFileSync(path.join(sourceDir, 'tools/pcxlens-convert'), [path.join(peers, name), nativePcx]);
+    const reference = displayed(path.join(peers, name), true);
+    const shown = (f) => { const d = displayed(f, false); return { psnr: psnr(reference, d), ssim: ssim(reference, d, 320, 240) }; };
+    quality.push({ name, page: shown(pagePcx), native: shown(nativePcx) });
+  }
+
+  const ms = (v) => v.toFixed(2) + ' ms';
+  const rows = [
+    ['a lens move to the frame shown: renderer CPU per move (median of 5 runs of 60)', ms(pageMove),
+     'at most 1.2x the peer', ms(plainMove) + ' (a plain-JavaScript canvas page, the same blit)'],
+    ['page load to the first frame of the sample, emulated slow 4G (150 ms, 1.6 Mbit/s), gzip (median of 5)',
+     ms(median(slow)), 'at most 600 ms', '-'],
+    ...quality.map((q) => [`conversion of ${q.name}: PSNR, SSIM in the 4:3 display space`,
+      `${q.page.psnr.toFixed(2)} dB, ${q.page.ssim.toFixed(3)}`, 'within 1 dB of the converter',
+      `${q.native.psnr.toFixed(2)} dB, ${q.native.ssim.toFixed(3)} (pcxlens-convert)`]),
+  ];
+  console.log('');
+  console.log('| Figure | Web page | Goal | Peer |');
+  console.log('|---|---|---|---|');
+  for (const r of rows) console.log('| ' + r.join(' | ') + ' |');
+  fs.rmSync(peers, { recursive: true, force: true });
+}, peers, { quiet: true, gzip: true });
+
+(async () => {
+  await first();
+  await second();
+})();

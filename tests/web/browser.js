@@ -14,11 +14,13 @@ const siteDir = process.env.PCX_SITE_DIR || path.join(sourceDir, 'build/web');
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.pcx': 'image/x-pcx',
+  '.data': 'application/octet-stream', '.pcx': 'image/x-pcx', '.css': 'text/css',
+  '.svg': 'image/svg+xml', '.png': 'image/png', '.jpg': 'image/jpeg',
 };
 
-// Serves the site, and under /extra/ the files of one more folder (the tests' pictures).
-function serve(extraDir) {
+// Serves the site, and under /extra/ the files of one more folder (the tests' pictures);
+// with gzip, compressed as a static host serves it to a browser that asks so.
+function serve(extraDir, gzip) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
     let file;
@@ -31,17 +33,28 @@ function serve(extraDir) {
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                         'Cache-Control': 'no-store' });
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                      'Cache-Control': 'no-store' };
+    if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      const body = require('zlib').gzipSync(fs.readFileSync(file), { level: 9 });
+      res.writeHead(200, { ...headers, 'Content-Encoding': 'gzip', 'Content-Length': body.length });
+      res.end(body);
+      return;
+    }
+    res.writeHead(200, headers);
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+// The browser under test: Chromium unless PCX_BROWSER=firefox (Debian's firefox-esr,
+// driven through WebDriver BiDi). CHROMIUM or FIREFOX names another executable.
+const browserName = process.env.PCX_BROWSER === 'firefox' ? 'firefox' : 'chromium';
+
+function findOnPath(names, variable, packageName) {
+  if (process.env[variable]) return process.env[variable];
   for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    for (const name of names) {
       const file = path.join(dir, name);
       try {
         fs.accessSync(file, fs.constants.X_OK);
@@ -49,18 +62,25 @@ function findChromium() {
       } catch (e) { /* next */ }
     }
   }
-  throw new Error('no chromium on PATH (Debian package chromium) and CHROMIUM not set');
+  throw new Error(`no ${names[0]} on PATH (Debian package ${packageName}) and ${variable} not set`);
 }
 
 async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pcxlens-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${profile}`, '--window-size=1100,1000'];
-  // Chromium's sandbox cannot start as root; anyone else keeps it.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true,
-                                           protocolTimeout: 120000, userDataDir: profile });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `pcxlens-${browserName}-`));
+  let browser;
+  if (browserName === 'firefox') {
+    browser = await puppeteer.launch({ browser: 'firefox', headless: true, userDataDir: profile,
+                                       executablePath: findOnPath(['firefox-esr', 'firefox'], 'FIREFOX', 'firefox-esr'),
+                                       protocolTimeout: 120000, args: ['--width=1100', '--height=1000'] });
+  } else {
+    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                  `--user-data-dir=${profile}`, '--window-size=1100,1000'];
+    // Chromium's sandbox cannot start as root; anyone else keeps it.
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch({ executablePath: findOnPath(['chromium', 'chromium-browser', 'google-chrome'], 'CHROMIUM', 'chromium'),
+                                       args, headless: true, protocolTimeout: 120000, userDataDir: profile });
+  }
   browser.profileDir = profile;
   return browser;
 }
@@ -84,18 +104,20 @@ async function until(page, fn, arg, what) {
   }
 }
 
-// Runs the test body with a page open on the site; fails the process on any error.
+// Runs the test body with a page open on the site; fails the process on any error, or on an
+// error in the page other than those options.expected matches.
 async function run(body, extraDir, options = {}) {
   let browser, server;
   try {
-    server = await serve(extraDir);
+    server = await serve(extraDir, options.gzip);
     browser = await launch();
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     const base = `http://127.0.0.1:${server.address().port}/`;
-    await body(page, base);
-    if (errors.length) throw new Error('errors in the page: ' + errors.join('; '));
+    await body(page, base, server);
+    const unexpected = errors.filter((e) => !(options.expected && options.expected.test(e)));
+    if (unexpected.length) throw new Error('errors in the page: ' + unexpected.join('; '));
     if (!options.quiet) console.log('ok');
   } catch (e) {
     console.error(e.stack || e.message);
@@ -158,5 +180,5 @@ async function pixelPoint(page, x, y) {
 
 const screenText = (page) => page.evaluate(() => document.getElementById('screen-text').textContent);
 
-module.exports = { run, until, check, expectedFrame, canvasFrame, untilFrame, pixelPoint, screenText,
+module.exports = { browserName, run, until, check, expectedFrame, canvasFrame, untilFrame, pixelPoint, screenText,
                    sourceDir, siteDir };

@@ -20,8 +20,9 @@ run(async (page, base) => {
   await page.keyboard.press('+');
   await untilFrame(page, expectedFrame(sample, 140, 90, 2), 'zoom 3 at (140, 90)');
 
-  // The bottom right corner: the lens stops 40 pixels from the edges.
-  await page.mouse.move(at.box.left + at.box.width - 0.5, at.box.top + at.box.height - 0.5);
+  // The bottom right corner: the lens stops 40 pixels from the edges. The last whole pixel
+  // of the page inside the canvas, as Firefox moves the pointer by whole pixels.
+  await page.mouse.move(Math.ceil(at.box.left + at.box.width) - 1, Math.ceil(at.box.top + at.box.height) - 1);
   await untilFrame(page, expectedFrame(sample, 319, 199, 2), 'zoom 3 at the bottom right corner');
 
   await page.mouse.down();

@@ -15,11 +15,11 @@ run(async (page, base) => {
     window.keysSeen = [];
     window.addEventListener('keydown', (e) => window.keysSeen.push({ key: e.key, taken: e.defaultPrevented }));
   });
-  for (const key of ['F11', 'F10']) await page.keyboard.press(key);
+  for (const key of ['F11', '+']) await page.keyboard.press(key);
   const seen = await page.evaluate(() => window.keysSeen);
   check(seen.length === 2, `keys seen: ${JSON.stringify(seen)}`);
   check(!seen[0].taken, 'F11 was taken from the browser');
-  check(seen[1].taken, 'F10, a key of the program, was left to the browser');
+  check(seen[1].taken, '+, a key of the program, was left to the browser');
   check(await page.evaluate(() => pcxlens.state) === 'running', 'the keys ended the program');
 
   // Both events in one task, as a tap brings them; nothing comes after.

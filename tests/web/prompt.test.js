@@ -13,6 +13,18 @@ run(async (page, base) => {
   await page.keyboard.type('o');
   await until(page, () => document.getElementById('screen-text').textContent.split('\n')[1].startsWith('demo'),
               null, 'the typed name');
+  // The cursor after the name blinks over the canvas, which holds the cells alone.
+  const cursor = await page.evaluate(() => {
+    const c = document.getElementById('cursor'), box = c.getBoundingClientRect();
+    const screen = document.getElementById('text').getBoundingClientRect();
+    const cell = document.getElementById('text').getContext('2d').getImageData(4 * 8, 16, 8, 16).data;
+    return { shown: !c.hidden, column: Math.round((box.left - screen.left) / screen.width * 80),
+             row: Math.floor((box.top - screen.top) / screen.height * 25),
+             blinking: c.getAnimations().some((a) => a.playState === 'running' && a.effect.getTiming().iterations === Infinity),
+             lit: cell.some((v, i) => v !== cell[i % 4]) };
+  });
+  check(cursor.shown && cursor.column === 4 && cursor.row === 1 && cursor.blinking && !cursor.lit,
+        'a blinking cursor after the typed name, over an empty cell: ' + JSON.stringify(cursor));
   await page.keyboard.press('Enter');
   await until(page, () => !document.getElementById('graphics').hidden && pcxlens.firstFrameAt !== null, null,
               'the picture after Enter');

@@ -11,6 +11,9 @@ const wide = fs.readFileSync(path.join(sourceDir, 'samples/demo.pcx'));
 wide.writeUInt16LE(639, 8);  // a header 640 pixels wide
 fs.writeFileSync(path.join(dir, 'large.pcx'), wide);
 fs.writeFileSync(path.join(dir, 'short.pcx'), wide.subarray(0, 50));  // shorter than its header
+// A right header and 472 bytes of data: the picture is opened and the screen switched before
+// the data run dry.
+fs.writeFileSync(path.join(dir, 'cut.pcx'), fs.readFileSync(path.join(sourceDir, 'samples/demo.pcx')).subarray(0, 600));
 
 const cases = [
   { address: 'extra/large.pcx', code: 1,
@@ -21,6 +24,9 @@ const cases = [
             '(fichier:\'absent.pcx\')'] },
   // The run-time error's report names its place in the program, which the build decides.
   { address: 'extra/short.pcx', code: 100, lines: [/^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.$/] },
+  // After the switch to graphics the report is still read on the text screen at the end, as
+  // the terminal shows it.
+  { address: 'extra/cut.pcx', code: 100, lines: [/^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.$/] },
 ];
 
 run(async (page, base) => {

@@ -29,8 +29,18 @@ target_link_options(pcxlens-web PRIVATE
   # A run-time error's report names the place in the program it came from.
   -sUSE_OFFSET_CONVERTER=1
   --preload-file ${PCX_SAMPLE}@/demo.pcx)
-foreach(file index.html page.js)
+foreach(file index.html page.js page.css convert.js sw.js)
   configure_file(platform/web/${file} ${PCXLENS_SITE_DIR}/${file} COPYONLY)
 endforeach()
+# The quantiser of the page's conversion, from npm (scripts/build-web installs it), with its
+# licence: the site fetches nothing from elsewhere.
+set(PCXLENS_IMAGE_Q ${PROJECT_SOURCE_DIR}/build/node/node_modules/image-q CACHE PATH "The image-q package (npm)")
+if(NOT EXISTS ${PCXLENS_IMAGE_Q}/dist/esm/image-q.mjs)
+  message(FATAL_ERROR "${PCXLENS_IMAGE_Q} not found: scripts/build-web installs it with npm")
+endif()
+configure_file(${PCXLENS_IMAGE_Q}/dist/esm/image-q.mjs ${PCXLENS_SITE_DIR}/image-q.js COPYONLY)
+configure_file(${PCXLENS_IMAGE_Q}/LICENSE ${PCXLENS_SITE_DIR}/image-q.LICENSE.txt COPYONLY)
+# The project's icon is the page's.
+configure_file(${PROJECT_SOURCE_DIR}/data/icons/pcxlens.svg ${PCXLENS_SITE_DIR}/pcxlens.svg COPYONLY)
 # The sample beside the page as well, so that ?picture=demo.pcx opens it from the address.
 configure_file(${PCX_SAMPLE} ${PCXLENS_SITE_DIR}/demo.pcx COPYONLY)

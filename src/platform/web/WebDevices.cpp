@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <emscripten/heap.h>
@@ -15,6 +16,7 @@
 #include "platform/Ports.h"
 #include "platform/shared/Argument.h"
 #include "platform/shared/InputRules.h"
+#include "platform/shared/TextColours.h"
 #include "platform/shared/Unicode.h"
 #include "platform/shared/VbeAnswers.h"
 #include "platform/shared/WindowScale.h"
@@ -46,6 +48,11 @@ EM_JS(void, PagePutPixels, (int graphics, const uint8_t* rgba, int width, int he
 });
 // The text screen's rows as text, for screen readers and for copying.
 EM_JS(void, PageTextRows, (const char* utf8), { Module.page.textRows(UTF8ToString(utf8)); });
+// The text cursor, drawn by the page over the canvas so that it blinks without the program:
+// its cell, first scan line, number of lines and colour; a column of -1 hides it.
+EM_JS(void, PageTextCursor, (int column, int row, int firstLine, int lines, int rgb), {
+    Module.page.textCursor(column, row, firstLine, lines, rgb);
+});
 EM_JS(void, PageWriteOut, (const char* utf8), { Module.page.writeOut(UTF8ToString(utf8)); });
 EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
 // The program has ended: its instance sleeps for good, and the page starts a new one.
@@ -73,6 +80,7 @@ bool ColoursValid;
 alignas(4) uint8_t FramePixels[PictureColumns * PictureLines * 4];
 ButtonLatch Latch;
 IdlePasses Idle;
+std::string GraphicsOutput;  // standard output while the text screen was not shown
 
 TextCursor CrtCursor()
 {
@@ -89,8 +97,18 @@ void PresentText()
     std::memcpy(TextShown, TextMemory(), sizeof TextShown);
     CursorShown = cursor;
     TextValid = true;
-    DrawTextScreen(TextShown, cursor, TextFont8x16(), TextPixels);
+    // The canvas holds the cells alone; the page lays the blinking cursor over them.
+    DrawTextScreen(TextShown, TextCursor{cursor.Location, static_cast<uint8_t>(cursor.Start | 0x20), cursor.End},
+                   TextFont8x16(), TextPixels);
     PagePutPixels(0, TextPixels, TextPixelsW, TextPixelsH, 0, TextPixelsH);
+    const int start = cursor.Start & 0x1F, end = std::min(cursor.End & 0x1F, TextCellH - 1);
+    if (cursor.Location >= 80 * 25 || (cursor.Start & 0x20) || start > end) {
+        PageTextCursor(-1, 0, 0, 0, 0);
+    } else {
+        const uint8_t* fg = TextRgb[TextShown[cursor.Location * 2 + 1] & 0x0F];
+        PageTextCursor(cursor.Location % 80, cursor.Location / 80, start, end - start + 1,
+                       fg[0] << 16 | fg[1] << 8 | fg[2]);
+    }
     std::string rows;
     for (int row = 0; row < 25; ++row) {
         uint8_t line[80];
@@ -237,11 +255,13 @@ int64_t DevFreeMemory()
 bool DevWriteStdout(const uint8_t* bytes, std::size_t n)
 {
     // As DOS writes: through the BIOS teletype onto the text screen. In graphics mode the
-    // text screen is not shown; the page's console gets the text.
+    // text screen is not shown: the text waits for it (a run-time error's report is read
+    // at the end, as on the terminal), and the page's console gets it now.
     if (CurrentVideoMode() == VideoModeText80x25) {
         for (std::size_t i = 0; i < n; ++i) BiosTeletype(bytes[i]);
         return true;
     }
+    GraphicsOutput.append(reinterpret_cast<const char*>(bytes), n);
     PageWriteOut(Cp850ToUtf8(bytes, n).c_str());
     return true;
 }
@@ -252,6 +272,8 @@ void DevEndProgram(uint8_t code)
         Graphics = false;
         PageShowScreen(0);
     }
+    for (const char c : GraphicsOutput) BiosTeletype(static_cast<uint8_t>(c));
+    GraphicsOutput.clear();
     TextValid = false;
     PresentText();
     PageEnded(code);
