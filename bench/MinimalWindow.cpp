@@ -1,8 +1,12 @@
 // The least a windowed program of this kind does: open the window with framebuffer
 // acceleration off, present one converted and scaled frame into its surface, and leave on
 // Escape or on closing.
+//   bench_minimal_window [WIDTH HEIGHT [PICTURE.raw]]
+// The frame is the picture of the raw file (its 768-byte palette of 8-bit levels, then its
+// 64000 pixels) where one is named, else a test frame.
 #include <SDL2/SDL.h>
 #include <cstdlib>
+#include <fstream>
 
 #include "PresentCommon.h"
 
@@ -23,6 +27,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < 256; ++i)
         colours[i] = SDL_MapRGB(surface->format, Widen(dac[i][0]), Widen(dac[i][1]), Widen(dac[i][2]));
     std::vector<uint8_t> frame = TestFrame(0);
+    if (argc > 3) {
+        std::ifstream raw(argv[3], std::ios::binary);
+        uint8_t palette[768];
+        if (!raw.read(reinterpret_cast<char*>(palette), sizeof palette) ||
+            !raw.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frame.size())))
+            return 1;
+        for (int i = 0; i < 256; ++i)
+            colours[i] = SDL_MapRGB(surface->format, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    }
     PictureRect pic = Letterbox(surface->w, surface->h);
     SDL_FillRect(surface, nullptr, 0);
     for (int y = 0; y < pic.H; ++y) {

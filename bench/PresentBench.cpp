@@ -10,6 +10,8 @@
 //   floor    the fewest bytes such a frame can move: framebuffer acceleration off, the window
 //            pixels of the rectangle around every changed picture pixel (known beforehand,
 //            without any comparison) each written once, and that rectangle updated
+//   spans    the same for exactly the changed spans of a lens move (per picture line its
+//            first to its last changed pixel), all updated at once
 //   default  SDL's default path: a streaming texture filled with the whole converted picture,
 //            RenderCopy into the letterbox and RenderPresent, on the renderer SDL picks
 //   software the same on SDL's software renderer
@@ -76,10 +78,13 @@ struct Kind {
     const char* Name;
     std::vector<std::vector<uint8_t>> Frames;
     std::vector<PictureRect> Changed;  // picture area frame i changed since frame i-1
+    // The same change as spans: per picture line its first to its last changed pixel, lines
+    // of the same span one after the other joined.
+    std::vector<std::vector<PictureRect>> Spans;
     const std::vector<uint8_t>& Frame(int n) const { return Frames[static_cast<std::size_t>(n) % Frames.size()]; }
     const PictureRect& Area(int n) const { return Changed[static_cast<std::size_t>(n) % Changed.size()]; }
 };
-Kind Full{"full", {}, {}}, Lens{"lens", {}, {}};
+Kind Full{"full", {}, {}, {}}, Lens{"lens", {}, {}, {}};
 
 void MakeFull()
 {
@@ -128,24 +133,43 @@ void MakeLens()
                 }
         if (x1 <= x0) Fail("a lens step changed nothing");
         Lens.Changed.push_back({x0, y0, x1 - x0, y1 - y0});
+        std::vector<PictureRect> spans;
+        for (int y = y0; y < y1; ++y) {
+            int s0 = 320, s1 = 0;
+            for (int x = x0; x < x1; ++x)
+                if (a[static_cast<std::size_t>(y * 320 + x)] != b[static_cast<std::size_t>(y * 320 + x)]) {
+                    s0 = std::min(s0, x);
+                    s1 = x + 1;
+                }
+            if (s1 <= s0) continue;
+            PictureRect* last = spans.empty() ? nullptr : &spans.back();
+            if (last != nullptr && last->Y + last->H == y && last->X == s0 && last->W == s1 - s0)
+                ++last->H;
+            else
+                spans.push_back({s0, y, s1 - s0, 1});
+        }
+        Lens.Spans.push_back(spans);
     }
 }
+
+// The window size of the paths being measured: line 4's, or one of the size table's.
+int Width = WindowWidth, Height = WindowHeight;
 
 // The host: the window the video mode set opened, moved and sized for the benchmark.
 SDL_Window* HostWindow;
 
 void HostSetUp(int x)
 {
-    VideoSetMode(VideoMode320x200x256);
+    if (HostWindow == nullptr) VideoSetMode(VideoMode320x200x256);
     for (uint32_t id = 1; id < 16 && HostWindow == nullptr; ++id) HostWindow = SDL_GetWindowFromID(id);
     if (HostWindow == nullptr) Fail("the host opened no window");
     SDL_SetWindowPosition(HostWindow, x, 0);
-    SDL_SetWindowSize(HostWindow, WindowWidth, WindowHeight);
+    SDL_SetWindowSize(HostWindow, Width, Height);
     for (int i = 0; i < 2000; ++i) {
         SDL_PumpEvents();
         int w = 0, h = 0;
         SDL_GetWindowSize(HostWindow, &w, &h);
-        if (w == WindowWidth && h == WindowHeight) break;
+        if (w == Width && h == Height) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     PortWrite8(PortDacWriteIndex, 0);
@@ -168,7 +192,8 @@ std::vector<uint16_t> FloorColumns, FloorRows;
 
 void FloorSetUp(int x)
 {
-    FloorWindow = SDL_CreateWindow("floor", x, 0, WindowWidth, WindowHeight, SDL_WINDOW_RESIZABLE);
+    if (FloorWindow != nullptr) SDL_DestroyWindow(FloorWindow);
+    FloorWindow = SDL_CreateWindow("floor", x, 0, Width, Height, SDL_WINDOW_RESIZABLE);
     FloorSurface = FloorWindow ? SDL_GetWindowSurface(FloorWindow) : nullptr;
     if (FloorSurface == nullptr || FloorSurface->format->BytesPerPixel != 4)
         Fail(std::string("floor window surface: ") + (FloorSurface ? "not 32 bits" : SDL_GetError()));
@@ -190,7 +215,9 @@ int FirstCell(int p, int n, int cells) { return (p * n + cells - 1) / cells; }
 // Each window pixel of the changed rectangle written once: per picture line the colours of
 // its changed pixels looked up once, the first window row that shows the line filled from
 // them through the column map, and the other rows that show it copied from that one.
-void FloorDraw(const uint8_t* px, const PictureRect& area)
+std::vector<SDL_Rect> FloorRects;
+
+SDL_Rect FloorDrawArea(const uint8_t* px, const PictureRect& area)
 {
     const int cx0 = FirstCell(area.X, FloorBox.W, 320), cx1 = FirstCell(area.X + area.W, FloorBox.W, 320);
     const int cy0 = FirstCell(area.Y, FloorBox.H, 200), cy1 = FirstCell(area.Y + area.H, FloorBox.H, 200);
@@ -209,12 +236,58 @@ void FloorDraw(const uint8_t* px, const PictureRect& area)
         for (int x = area.X; x < area.X + area.W; ++x) line[x] = FloorColours[in[x]];
         for (int x = 0; x < width; ++x) out[x] = line[columns[x]];
     }
-    SDL_Rect r{FloorBox.X + cx0, FloorBox.Y + cy0, width, cy1 - cy0};
+    return {FloorBox.X + cx0, FloorBox.Y + cy0, width, cy1 - cy0};
+}
+
+void FloorDraw(const uint8_t* px, const PictureRect& area)
+{
+    const SDL_Rect r = FloorDrawArea(px, area);
     SDL_UpdateWindowSurfaceRects(FloorWindow, &r, 1);
 }
 
 void FloorShow(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), k.Area(n)); }
+
+// The floor that sends exactly the changed spans: each span's window pixels written once as
+// above, and one update of them all.
+void FloorShowSpans(const Kind& k, int n)
+{
+    const std::vector<PictureRect>& spans = k.Spans[static_cast<std::size_t>(n) % k.Spans.size()];
+    const uint8_t* px = k.Frame(n).data();
+    std::vector<SDL_Rect>& rects = FloorRects;
+    rects.clear();
+    for (const PictureRect& area : spans) rects.push_back(FloorDrawArea(px, area));
+    SDL_UpdateWindowSurfaceRects(FloorWindow, rects.data(), static_cast<int>(rects.size()));
+}
 void FloorShowAll(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), {0, 0, 320, 200}); }
+
+// The limit of a full-frame change: every window pixel of the picture written once, the
+// fastest way known here (one colour, then another: the first row filled, the others copied
+// from the row above, no conversion, no scaling), and the X server taking them all.
+SDL_Window* LimitWindow;
+SDL_Surface* LimitSurface;
+PictureRect LimitBox;
+
+void LimitSetUp(int x)
+{
+    if (LimitWindow != nullptr) SDL_DestroyWindow(LimitWindow);
+    LimitWindow = SDL_CreateWindow("limit", x, 0, Width, Height, SDL_WINDOW_RESIZABLE);
+    LimitSurface = LimitWindow ? SDL_GetWindowSurface(LimitWindow) : nullptr;
+    if (LimitSurface == nullptr || LimitSurface->format->BytesPerPixel != 4) Fail("limit window surface");
+    LimitBox = Letterbox(LimitSurface->w, LimitSurface->h);
+    SDL_FillRect(LimitSurface, nullptr, 0);
+}
+
+void LimitShow(const Kind&, int n)
+{
+    const uint32_t colour = (n & 1) ? 0x00A05030u : 0x00305AA0u;
+    auto* base = static_cast<uint8_t*>(LimitSurface->pixels) + LimitBox.Y * LimitSurface->pitch + LimitBox.X * 4;
+    std::fill_n(reinterpret_cast<uint32_t*>(base), LimitBox.W, colour);
+    for (int y = 1; y < LimitBox.H; ++y)
+        std::memcpy(base + y * LimitSurface->pitch, base + (y - 1) * LimitSurface->pitch,
+                    static_cast<std::size_t>(LimitBox.W) * 4);
+    SDL_Rect r{LimitBox.X, LimitBox.Y, LimitBox.W, LimitBox.H};
+    SDL_UpdateWindowSurfaceRects(LimitWindow, &r, 1);
+}
 
 // SDL's renderer paths: the renderer SDL picks (its default) and its software renderer.
 struct RendererPath {
@@ -226,7 +299,7 @@ RendererPath Default, Software;
 
 void RendererSetUp(RendererPath& r, const char* title, int x, const char* driver)
 {
-    SDL_Window* window = SDL_CreateWindow(title, x, 0, WindowWidth, WindowHeight, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow(title, x, 0, Width, Height, SDL_WINDOW_RESIZABLE);
     int index = -1;
     for (int i = 0; driver != nullptr && i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
@@ -285,6 +358,8 @@ struct Path {
 Display* XDisplay;  // SDL's connection, so that a batch ends when the server has done its part
 long XServer;
 
+const char* Prefix = "";  // before each line of figures: the window size in the size table
+
 void Batch(Path& p, int frames, bool print)
 {
     p.Prepare(*p.Frames, p.Shown - 1);
@@ -302,7 +377,7 @@ void Batch(Path& p, int frames, bool print)
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (print) {
-        std::printf("%s frame_ns %.0f cpu_ns %.0f", p.Name.c_str(),
+        std::printf("%s%s frame_ns %.0f cpu_ns %.0f", Prefix, p.Name.c_str(),
                     std::chrono::duration<double, std::nano>(end - start).count() / frames, cpu / frames);
         if (xcpu >= 0) std::printf(" xcpu_ns %.0f", xcpu / frames);
         std::printf("\n");
@@ -328,10 +403,54 @@ void CheckHostMatchesFullDrawing()
             Fail("the host's window differs from a full drawing of the same frame at row " + std::to_string(y));
 }
 
+void FindXDisplay()
+{
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(HostWindow, &wm) && wm.subsystem == SDL_SYSWM_X11) XDisplay = wm.info.x11.display;
+}
+
+// The size table: at each window size the host and the limit of a full-frame change, the
+// host and the floor of a lens move, batches in turn; then the host's window checked against
+// a full drawing.
+void Sizes(int rounds, int frames, int argc, char** argv)
+{
+    static std::string prefix;
+    for (int a = 0; a < argc; ++a) {
+        if (std::sscanf(argv[a], "%dx%d", &Width, &Height) != 2) Fail(std::string("not a size: ") + argv[a]);
+        HostSetUp(0);
+        FindXDisplay();
+        FloorSetUp(Width + 20);
+        LimitSetUp(2 * (Width + 20));
+        prefix = "size " + std::to_string(Width) + "x" + std::to_string(Height) + " ";
+        Path paths[] = {
+            {"host-full", &Full, HostShow, HostShow},
+            {"limit-full", &Full, LimitShow, LimitShow},
+            {"host-lens", &Lens, HostShow, HostShow},
+            {"floor-lens", &Lens, FloorShow, FloorShowAll},
+            {"spans-lens", &Lens, FloorShowSpans, FloorShowAll},
+        };
+        constexpr int count = sizeof paths / sizeof paths[0];
+        Prefix = "";
+        for (Path& p : paths) Batch(p, frames, false);
+        Prefix = prefix.c_str();
+        for (int r = 0; r < rounds; ++r)
+            for (int i = 0; i < count; ++i) Batch(paths[(r + i) % count], frames, true);
+        CheckHostMatchesFullDrawing();
+        std::printf("%sinfo exact\n", Prefix);
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const bool sizes = argc > 1 && std::strcmp(argv[1], "sizes") == 0;
+    if (sizes) {
+        ++argv;
+        --argc;
+    }
     int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
     int frames = argc > 2 ? std::atoi(argv[2]) : 10;
     TestPalette(Dac6);
@@ -339,20 +458,29 @@ int main(int argc, char** argv)
     MakeFull();
     MakeLens();
     WindowStart();  // the host's hints and video start-up, framebuffer acceleration off
-    HostSetUp(0);
-    FloorSetUp(WindowWidth + 20);
-    RendererSetUp(Default, "default", 2 * (WindowWidth + 20), nullptr);
-    RendererSetUp(Software, "software", 3 * (WindowWidth + 20), "software");
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    if (SDL_GetWindowWMInfo(HostWindow, &wm) && wm.subsystem == SDL_SYSWM_X11) XDisplay = wm.info.x11.display;
     XServer = XServerPid();
+    if (sizes) {
+        Sizes(rounds, frames, argc - 3, argv + 3);
+        std::fflush(stdout);
+        WindowEnd();
+        return 0;
+    }
+    HostSetUp(0);
+    FloorSetUp(Width + 20);
+    RendererSetUp(Default, "default", 2 * (Width + 20), nullptr);
+    RendererSetUp(Software, "software", 3 * (Width + 20), "software");
+    FindXDisplay();
 
     Path paths[] = {
-        {"host-full", &Full, HostShow, HostShow},          {"floor-full", &Full, FloorShow, FloorShowAll},
-        {"default-full", &Full, DefaultShow, DefaultShow}, {"software-full", &Full, SoftwareShow, SoftwareShow},
-        {"host-lens", &Lens, HostShow, HostShow},          {"floor-lens", &Lens, FloorShow, FloorShowAll},
-        {"default-lens", &Lens, DefaultShow, DefaultShow}, {"software-lens", &Lens, SoftwareShow, SoftwareShow},
+        {"host-full", &Full, HostShow, HostShow},
+        {"floor-full", &Full, FloorShow, FloorShowAll},
+        {"default-full", &Full, DefaultShow, DefaultShow},
+        {"software-full", &Full, SoftwareShow, SoftwareShow},
+        {"host-lens", &Lens, HostShow, HostShow},
+        {"floor-lens", &Lens, FloorShow, FloorShowAll},
+        {"spans-lens", &Lens, FloorShowSpans, FloorShowAll},
+        {"default-lens", &Lens, DefaultShow, DefaultShow},
+        {"software-lens", &Lens, SoftwareShow, SoftwareShow},
     };
     constexpr int count = sizeof paths / sizeof paths[0];
     for (Path& p : paths) Batch(p, frames, false);  // warm-up: surfaces, maps, colours

@@ -1,19 +1,25 @@
 // Runs a windowed program under the X server of DISPLAY and measures it from outside:
-//   launch [--key K] CMD...      start to exit, the key (Escape unless named) sent as soon as
-//                                the window is mapped; prints wall_ms, max_rss_kb, map_ms and
-//                                exit_ms (from the key to the end)
+//   [--core N] launch [--key K] [--shown POINTS X Y W H] CMD...
+//                                start to exit, the key (Escape unless named) sent as soon as
+//                                the window is mapped (with --shown: as soon as the picture
+//                                is on screen); prints wall_ms, max_rss_kb, map_ms, exit_ms
+//                                (from the key to the end) and with --shown shown_ms
 //   idle SECONDS CMD...          CPU used while the window stays open without input
 //   motion SECONDS HZ CMD...     CPU and presented frames while the pointer moves HZ times a
 //                                second, in a 1280x800 window
-// CPU is the program's and the X server's (named by PCXLENS_BENCH_XSERVER_PID). Keystrokes go
-// through xdotool; the pointer is warped on time by this program. The frames are counted by
-// the preloaded counter named in PCXLENS_BENCH_FRAME_COUNTER.
+// With --core the program runs on that core alone. CPU is the program's and the X server's
+// (named by PCXLENS_BENCH_XSERVER_PID). Keystrokes go through xdotool; the pointer is warped
+// on time by this program. The frames are counted by the preloaded counter named in
+// PCXLENS_BENCH_FRAME_COUNTER.
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -50,6 +56,8 @@ struct Child {
     int Stdin = -1;  // kept open: a closed input reads as Escape in text mode
 };
 
+int ChildCore = -1;  // the core the program runs on (--core), or any
+
 Child Spawn(const std::vector<std::string>& cmd, const std::vector<std::string>& env)
 {
     int in[2];
@@ -65,6 +73,12 @@ Child Spawn(const std::vector<std::string>& cmd, const std::vector<std::string>&
         dup2(null, 1);
         dup2(null, 2);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        if (ChildCore >= 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(ChildCore, &one);
+            if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(126);
+        }
         std::vector<char*> argv;
         for (const std::string& a : cmd) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -95,6 +109,71 @@ Window WaitForMap(Display* d, pid_t pid, double timeoutMs)
         poll(&p, 1, 1);
     }
     return 0;
+}
+
+// The picture on screen: points of the picture (in its own 320x200 pixels, each in the middle
+// of a patch of one colour, so that any scaling shows that colour there) with their colours,
+// and the picture's rectangle in the window. A window shows the picture when three points in
+// four hold their colour, within a few levels (the viewer widens 6-bit levels): the lens,
+// wherever the pointer is, covers a point or two.
+struct Point {
+    int X, Y;
+    int R, G, B;
+};
+std::vector<Point> Points;
+int PicX, PicY, PicW, PicH;
+
+void ReadPoints(const char* path)
+{
+    std::ifstream f(path);
+    Point p{};
+    while (f >> p.X >> p.Y >> p.R >> p.G >> p.B) Points.push_back(p);
+    if (Points.empty()) Fail("no points to watch");
+}
+
+bool Near(unsigned long pixel, int shift, int level)
+{
+    return std::abs(static_cast<int>((pixel >> shift) & 255) - level) <= 6;
+}
+
+bool PictureShown(Display* d, Window w)
+{
+    std::size_t missed = 0;
+    for (const Point& p : Points) {
+        const int x = PicX + (2 * p.X + 1) * PicW / 640, y = PicY + (2 * p.Y + 1) * PicH / 400;
+        XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        if (!Near(pixel, 16, p.R) || !Near(pixel, 8, p.G) || !Near(pixel, 0, p.B)) ++missed;
+        if (missed * 4 > Points.size()) return false;
+    }
+    return true;
+}
+
+// Waits for the picture in the window: looked at whenever anything is drawn on the screen
+// (the damage of the root window, children and all), and every few milliseconds besides.
+bool WaitForPicture(Display* d, Window w, pid_t pid, int damageEvent, double timeoutMs)
+{
+    Clock::time_point start = Clock::now(), looked = start;
+    bool look = true;
+    while (MsSince(start) < timeoutMs) {
+        while (XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == damageEvent + XDamageNotify) look = true;
+        }
+        if (look || MsSince(looked) > 5) {
+            look = false;
+            looked = Clock::now();
+            if (PictureShown(d, w)) return true;
+        }
+        int status;
+        if (waitpid(pid, &status, WNOHANG | WNOWAIT) == pid) return false;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 1);
+    }
+    return false;
 }
 
 int Run(const std::vector<std::string>& cmd)
@@ -192,13 +271,35 @@ double XServerCpuMs()
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) Fail("usage: bench_process launch [--key K] CMD... | idle SECONDS CMD... | motion SECONDS HZ CMD...");
+    if (argc > 2 && std::string(argv[1]) == "--core") {
+        ChildCore = std::atoi(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc < 3)
+        Fail(
+            "usage: bench_process [--core N] launch [--key K] [--shown POINTS X Y W H] CMD... | idle SECONDS CMD... | "
+            "motion SECONDS HZ CMD...");
     std::string mode = argv[1];
     int first = 2;
     double seconds = 0, hz = 0;
-    if (mode == "launch" && std::string(argv[2]) == "--key" && argc > 4) {
-        QuitKey = argv[3];
-        first = 4;
+    if (mode == "launch") {
+        for (;;) {
+            const std::string option = first < argc ? argv[first] : "";
+            if (option == "--key" && first + 1 < argc) {
+                QuitKey = argv[first + 1];
+                first += 2;
+            } else if (option == "--shown" && first + 5 < argc) {
+                ReadPoints(argv[first + 1]);
+                PicX = std::atoi(argv[first + 2]);
+                PicY = std::atoi(argv[first + 3]);
+                PicW = std::atoi(argv[first + 4]);
+                PicH = std::atoi(argv[first + 5]);
+                first += 6;
+            } else {
+                break;
+            }
+        }
     } else if (mode == "idle") {
         seconds = std::atof(argv[2]);
         first = 3;
@@ -206,7 +307,7 @@ int main(int argc, char** argv)
         seconds = std::atof(argv[2]);
         hz = std::atof(argv[3]);
         first = 4;
-    } else if (mode != "launch") {
+    } else {
         Fail("unknown mode");
     }
     std::vector<std::string> cmd(argv + first, argv + argc);
@@ -217,7 +318,12 @@ int main(int argc, char** argv)
     // A window that goes while we look at it is no reason to stop.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
-    XFlush(d);
+    int damageEvent = 0, damageError = 0;
+    if (!Points.empty()) {
+        if (!XDamageQueryExtension(d, &damageEvent, &damageError)) Fail("the X server has no DAMAGE extension");
+        XDamageCreate(d, DefaultRootWindow(d), XDamageReportRawRectangles);
+    }
+    XSync(d, False);
 
     std::vector<std::string> env;
     std::atomic<uint64_t>* frames = nullptr;
@@ -240,6 +346,15 @@ int main(int argc, char** argv)
     }
 
     if (mode == "launch") {
+        double shownMs = -1;
+        if (!Points.empty()) {
+            if (!WaitForPicture(d, w, c.Pid, damageEvent, 10000)) {
+                kill(c.Pid, SIGKILL);
+                waitpid(c.Pid, nullptr, 0);
+                Fail("the picture never appeared");
+            }
+            shownMs = MsSince(start);
+        }
         const Clock::time_point key = Clock::now();
         SendEscape(w);
         rusage usage{};
@@ -247,8 +362,10 @@ int main(int argc, char** argv)
         int resent = WaitForEnd(c, w, usage, status);
         double exitMs = MsSince(key);
         double wallMs = MsSince(start);
-        std::printf("wall_ms %.2f max_rss_kb %ld map_ms %.2f exit_ms %.2f resent %d exit %d\n", wallMs, usage.ru_maxrss,
+        std::printf("wall_ms %.2f max_rss_kb %ld map_ms %.2f exit_ms %.2f resent %d exit %d", wallMs, usage.ru_maxrss,
                     mapMs, exitMs, resent, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        if (shownMs >= 0) std::printf(" shown_ms %.2f", shownMs);
+        std::printf("\n");
         return 0;
     }
 

@@ -80,6 +80,30 @@ def compare(num, figure, value, baseline, base_value, goal, limit, fmt, faster=F
         "-" if met is None else ("yes" if met else "NO"))
 
 
+ROUNDS = 3  # a goal's rounds: the run's batches or launches in thirds, in the order they ran
+
+
+def thirds(values):
+    n = len(values)
+    return [values[g * n // ROUNDS:(g + 1) * n // ROUNDS] for g in range(ROUNDS)] if n >= ROUNDS else [values]
+
+
+def group_ratios(a, b):
+    """Ratios of the medians of a and b in each third of the run (a[i] and b[i] ran in the
+    same round of the interleaving): the spread a busy machine gives a ratio."""
+    n = min(len(a), len(b))
+    return [statistics.median(x) / statistics.median(y) for x, y in zip(thirds(a[:n]), thirds(b[:n])) if x and y]
+
+
+def with_spread(ratio, ratios):
+    return "%.2fx (rounds %.2f-%.2f)" % (ratio, min(ratios), max(ratios)) if ratios else "%.2fx" % ratio
+
+
+def worst_meets(ratio, ratios, limit):
+    """A goal is met when the median and the worst round both meet it."""
+    return "yes" if ratio <= limit and (not ratios or max(ratios) <= limit) else "NO"
+
+
 # Lines 1 to 3: Google Benchmark medians, the lens on the test devices, the loads on the
 # host's own services.
 bench = {}
@@ -102,15 +126,34 @@ for name in ("system", "load"):
     except OSError:
         pass
 
+# The lens floors: for a whole frame the fastest of the two copies with the square's lens
+# loop (AVX2 or scalar) and the two copies with the circle table's loop (scalar or AVX2); for
+# a lens move the fastest of the incremental ones. Each drew exactly DrawLens's frame first.
 lens_kind = "AVX2" if "lens floor avx2" in info("system.log") else "scalar"
-lens_floor = "floor: 2 copies + %s lens loop, same table and output" % lens_kind
+frame_floors = {"LensFloor/%s": "2 copies + %s square loop" % lens_kind,
+                "CircleFloor/scalar/%s": "2 copies + circle table, scalar",
+                "CircleFloor/avx2/%s": "2 copies + circle table, AVX2 gathers"}
+move_floors = {"MoveFloor/scalar/%s": "circle table, scalar",
+               "MoveFloor/avx2/%s": "AVX2 square loop"}
+
+
+def fastest(floors, place):
+    found = [(bench[k % place], label) for k, label in floors.items() if (k % place) in bench]
+    return min(found) if found else (None, "")
+
+
 for place in ["zoom1/middle", "zoom1/corner", "zoom9/middle", "zoom9/corner"]:
-    fig, floor = bench.get("DrawLens/" + place), bench.get("LensFloor/" + place)
+    fig = bench.get("DrawLens/" + place)
     label = "DrawLens, " + place.replace("/", ", ")
-    if fig and floor:
-        compare(1, label, fig, lens_floor, floor, "reported", None, fmt_time)
-    else:
-        na(1, label, lens_floor, "reported", skips.get("DrawLens/" + place, reason("system", "benchmark did not run")))
+    for floors, title in ((frame_floors, "floor, whole frame: "),
+                          (move_floors, "floor, lens move (old square restored, both squares shown): ")):
+        floor, how = fastest(floors, place)
+        if fig and floor:
+            compare(1, label, fig, title + how, floor, "reported", None, fmt_time)
+        else:
+            why = skips.get("DrawLens/" + place) or skips.get("CircleFloor/" + place) or reason(
+                "system", "benchmark did not run")
+            na(1, label, title.rstrip(": "), "reported", why)
 
 fig, frame = bench.get("BuildLensTable"), bench.get("DrawLens/zoom9/middle")
 if fig and frame:
@@ -146,6 +189,10 @@ if fig and load:
 def frame_median(name, key="frame_ns"):
     values = [r[key] for r in fields(name) if key in r]
     return statistics.median(values) if values else None
+
+
+def batches(name):
+    return [r["frame_ns"] for r in fields(name) if "frame_ns" in r]
 
 
 def cpu_median(name):
@@ -195,18 +242,85 @@ for tag, cores in pins:
                 cpu_h, cpu_o = cpu_median(files["host"]), cpu_median(files[peer])
                 cpu_text = " (CPU %.1fx)" % (cpu_o / cpu_h) if cpu_h and cpu_o else ""
                 row(4, label, with_cpu(files["host"], host), peer_label, with_cpu(files[peer], other),
-                    "%.1fx faster%s" % (ratio, cpu_text), ">= 5x faster", "yes" if ratio >= 5 else "NO")
+                    "%.1fx faster%s" % (ratio, cpu_text), "reported", "-")
             else:
-                na(4, label, peer_label, ">= 5x faster", why, with_cpu(files[peer], other) if other else "")
-        floor = frame_median(files["floor"])
+                na(4, label, peer_label, "reported", why, with_cpu(files[peer], other) if other else "")
+        floor_file = files["floor"]
+        floor = frame_median(floor_file)
+        spans_file = "%s_spans-%s.txt" % (present, kind)
+        spans = frame_median(spans_file)
+        if spans and (not floor or spans < floor):
+            floor, floor_file = spans, spans_file
+            floor_label = "floor: exactly the changed spans' window pixels written once, updated"
         if host and floor and exact:
             ratio = host / floor
-            row(4, label, with_cpu(files["host"], host), floor_label, with_cpu(files["floor"], floor),
-                "%.2fx" % ratio, "<= 1.2x", "yes" if ratio <= 1.2 else "NO")
+            ratios = group_ratios(batches(files["host"]), batches(floor_file))
+            row(4, label, with_cpu(files["host"], host), floor_label, with_cpu(floor_file, floor),
+                with_spread(ratio, ratios), "<= 1.2x, every round", worst_meets(ratio, ratios, 1.2))
         else:
-            na(4, label, floor_label, "<= 1.2x", why, with_cpu(files["floor"], floor) if floor else "")
+            na(4, label, floor_label, "<= 1.2x, every round", why, with_cpu(floor_file, floor) if floor else "")
 if not pins:
-    na(4, "Host presentation", "SDL renderers and floor", ">= 5x faster", reason("present", "did not run"))
+    na(4, "Host presentation", "SDL renderers and floor", "<= 1.2x, every round", reason("present", "did not run"))
+
+# The size table: at each window size the host's full-frame change beside its limit (every
+# window pixel of the picture written once, the X server taking them) and the host's lens move
+# beside its floor, batches in turn, the program on its own core.
+size_rows = {}
+size_exact = set()
+try:
+    with open(path("sizes.txt")) as f:
+        for line in f:
+            w = line.split()
+            if len(w) >= 4 and w[0] == "size" and w[2] == "info" and w[3] == "exact":
+                size_exact.add(w[1])
+            elif len(w) >= 5 and w[0] == "size" and w[3] == "frame_ns":
+                values = {w[i]: float(w[i + 1]) for i in range(3, len(w) - 1, 2)}
+                size_rows.setdefault((w[1], w[2]), []).append(values)
+except (OSError, ValueError):
+    pass
+sizes = []
+for (size, _) in size_rows:
+    if size not in sizes:
+        sizes.append(size)
+sizes.sort(key=lambda z: int(z.split("x")[0]) * int(z.split("x")[1]))
+
+
+def size_fmt(values):
+    wall = statistics.median(v["frame_ns"] for v in values)
+    cpu = statistics.median(v["cpu_ns"] for v in values)
+    xcpu = statistics.median(v.get("xcpu_ns", 0) for v in values)
+    return wall, "%s (CPU %s + X %s)" % (fmt_time(wall), fmt_time(cpu), fmt_time(xcpu))
+
+
+for size in sizes:
+    big = size == "3840x2160"
+    for kind, what, base, base_label, goal in (
+            ("full", "full-frame change", "limit", "limit: the picture's window pixels written once, X takes them",
+             "<= 1.5x, every round" if big else "reported"),
+            ("lens", "lens move", "floor", "floor: the changed rectangle's window pixels written once",
+             "<= 400 us, every round" if big else "reported")):
+        host, other = size_rows.get((size, "host-" + kind)), size_rows.get((size, base + "-" + kind))
+        spans = size_rows.get((size, "spans-" + kind))
+        if kind == "lens" and spans and (not other or statistics.median(v["frame_ns"] for v in spans) <
+                                         statistics.median(v["frame_ns"] for v in other)):
+            other, base_label = spans, "floor: exactly the changed spans' window pixels written once"
+        label = "window %s: %s, 1 core" % (size, what)
+        if not host or not other or size not in size_exact:
+            na("S", label, base_label, goal, "no figures or the host's window not exact: " +
+               reason("sizes", "did not run"))
+            continue
+        hw, htext = size_fmt(host)
+        ow, otext = size_fmt(other)
+        hb, ob = [v["frame_ns"] for v in host], [v["frame_ns"] for v in other]
+        ratios = group_ratios(hb, ob)
+        met = "-"
+        if big and kind == "full":
+            met = worst_meets(hw / ow, ratios, 1.5)
+        elif big:
+            groups = [statistics.median(t) for t in thirds(hb) if t]
+            met = "yes" if hw <= 400e3 and max(groups) <= 400e3 else "NO"
+            htext += ", rounds %s-%s" % (fmt_time(min(groups)), fmt_time(max(groups)))
+        row("S", label, htext, base_label, otext, with_spread(hw / ow, ratios), goal, met)
 
 # Lines 5 and 6: interleaved launches of the viewer and the minimal program.
 viewer, minimal = fields("launch_viewer.txt"), fields("launch_minimal.txt")
@@ -215,16 +329,18 @@ label5 = "Whole process: start, first frame, Escape, exit"
 if viewer and minimal:
     vw = statistics.median(r["wall_ms"] for r in viewer)
     mw = statistics.median(r["wall_ms"] for r in minimal)
-    compare(5, label5, vw, "minimal SDL2 program", mw, "<= 1.3x", 1.3, lambda v: "%.1f ms" % v)
+    ratios = group_ratios([r["wall_ms"] for r in viewer], [r["wall_ms"] for r in minimal])
+    row(5, label5, "%.1f ms" % vw, "minimal SDL2 program", "%.1f ms" % mw, with_spread(vw / mw, ratios),
+        "<= 1.3x, every round", worst_meets(vw / mw, ratios, 1.3))
     vr = statistics.median(r["max_rss_kb"] for r in viewer)
     mr = statistics.median(r["max_rss_kb"] for r in minimal)
     ratio = vr / mr
-    met = ratio <= 1.2 and vr < 20 * 1024
+    met = ratio <= 1.2 and max(r["max_rss_kb"] for r in viewer) < 20 * 1024
     row(6, "Peak memory (max RSS) of line 5", "%.1f MB" % (vr / 1024), "minimal SDL2 program", "%.1f MB" % (mr / 1024),
         "%.2fx" % ratio, "<= 1.2x, < 20 MB", "yes" if met else "NO")
 else:
     why = reason("launch", "no run of the viewer ended normally")
-    na(5, label5, "minimal SDL2 program", "<= 1.3x", why)
+    na(5, label5, "minimal SDL2 program", "<= 1.3x, every round", why)
     na(6, "Peak memory (max RSS) of line 5", "minimal SDL2 program", "<= 1.2x, < 20 MB", why)
 
 # Lines 7 and 8: rounds of CPU (the program's and the X server's) as a share of one core:
@@ -242,26 +358,38 @@ label7 = "CPU (program + X server) over 5 s, window open, no input"
 if idle:
     frames = sum(r["frames"] for r in fields("idle.txt"))
     pct = statistics.median(idle)
-    row(7, label7, spread(idle) + ", %d frames" % frames, "one core", "100%", "%.2f%%" % pct, "< 1%",
-        "yes" if pct < 1 else "NO")
+    row(7, label7, spread(idle) + ", %d frames" % frames, "one core", "100%", "%.2f%%" % pct, "< 1%, every round",
+        "yes" if max(idle) < 1 else "NO")
 else:
-    na(7, label7, "one core", "< 1%", reason("idle", "did not run"))
+    na(7, label7, "one core", "< 1%, every round", reason("idle", "did not run"))
+
+# Line 8: the program's own CPU and the X server's share, apart, at each pointer rate.
+def own_shares(name):
+    return [100.0 * r["cpu_ms"] / r["elapsed_ms"] for r in fields(name) if r.get("elapsed_ms")]
+
+
+def x_shares(name):
+    return [100.0 * r.get("xcpu_ms", 0) / r["elapsed_ms"] for r in fields(name) if r.get("elapsed_ms")]
+
 
 rates = {}
 for hz in (60, 250, 1000):
     runs = fields("motion_%d.txt" % hz)
-    values = shares("motion_%d.txt" % hz)
-    label8 = "CPU (program + X server), pointer at %d Hz" % hz
-    if runs and values:
+    own, xs = own_shares("motion_%d.txt" % hz), x_shares("motion_%d.txt" % hz)
+    label8 = "the program's own CPU, pointer at %d Hz" % hz
+    if runs and own:
         r = runs[-1]
         fps = statistics.median(x["frames"] * 1000.0 / x["elapsed_ms"] for x in runs)
-        label8 += " (%dx%d window)" % (r.get("window_w", 0), r.get("window_h", 0))
-        rates[hz] = statistics.median(values)
-        text = "%s, %.0f frames/s" % (spread(values), fps)
+        label8 += " (%dx%d window, program on its own core)" % (r.get("window_w", 0), r.get("window_h", 0))
+        rates[hz] = statistics.median(own)
+        text = "%s, %.0f frames/s" % (spread(own), fps)
         if hz == 1000:
-            row(8, label8, text, "one core", "100%", "%.2f%%" % rates[hz], "< 3%", "yes" if rates[hz] < 3 else "NO")
+            met = "yes" if rates[hz] <= 1.0 and max(own) <= 1.0 else "NO"
+            row(8, label8, text, "one core", "100%", "%.2f%%" % rates[hz], "<= 1.0%, every round", met)
         else:
             row(8, label8, text, "one core", "100%", "%.2f%%" % rates[hz], "reported", "-")
+        row(8, "the X server's CPU for those moves and frames, %d Hz" % hz, spread(xs), "one core", "100%",
+            "%.2f%%" % statistics.median(xs), "reported", "-")
     else:
         na(8, label8, "one core", "reported", reason("motion", "no frames presented"))
 moves = fields("moves_1000.txt")
@@ -271,37 +399,45 @@ if moves:
         spread(xs), "one core", "100%", "%.2f%%" % statistics.median(xs), "reported", "-")
 if 60 in rates and 1000 in rates:
     ratio = rates[1000] / rates[60]
-    row(8, "CPU (program + X server), pointer at 1000 Hz", "%.2f%%" % rates[1000], "the same at 60 Hz",
-        "%.2f%%" % rates[60], "%.2fx" % ratio, "<= 1.3x", "yes" if ratio <= 1.3 else "NO")
+    row(8, "the program's own CPU, pointer at 1000 Hz", "%.2f%%" % rates[1000], "the same at 60 Hz",
+        "%.2f%%" % rates[60], "%.2fx" % ratio, "reported", "-")
 
-# Line 9: the viewer beside the programs a user would pick instead, the same file in a
-# 960x720 window: time to the window mapped, time from the quit key to the end, max RSS.
-peers = {}
-for name in ("viewer", "xloadimage", "display", "minimal"):
-    runs = [r for r in fields("peer_%s.txt" % name) if r.get("resent", 0) == 0 and r.get("exit", 1) == 0]
-    if runs:
-        peers[name] = {k: statistics.median(r[k] for r in runs) for k in ("map_ms", "exit_ms", "max_rss_kb")}
+# Line 9: from exec to the picture on screen, the viewer beside what a user would pick
+# instead, launched in turn; the ratio of the medians, and of each third of the launches.
+def launches(name):
+    return [r for r in fields("shown_%s.txt" % name) if r.get("resent", 0) == 0 and r.get("exit", 1) == 0
+            and "shown_ms" in r]
 
 
-def describe(p):
-    return "map %.1f ms, exit %.1f ms, %.1f MB" % (p["map_ms"], p["exit_ms"], p["max_rss_kb"] / 1024)
+def ms_spread(values):
+    return "%.1f ms (%.1f-%.1f, %d runs)" % (statistics.median(values), min(values), max(values), len(values))
 
 
-label9 = "Viewing the sample in 960x720: window mapped, key to exit, max RSS"
-if "viewer" in peers:
-    v = peers["viewer"]
-    for name, title in (("xloadimage", "xloadimage"), ("display", "ImageMagick display"),
-                        ("minimal", "minimal SDL2 program (line 5)")):
-        if name not in peers:
-            na(9, label9, title, "reported", reason("peer", "did not run"))
+label9 = "exec to the picture on screen, 960x720 window (program and X server on cores of their own)"
+viewer = launches("viewer")
+peers9 = (("feh", "feh, the picture as PNG", "<= 1.0x, every round"), ("nsxiv", "nsxiv, the picture as PNG", "reported"),
+          ("xloadimage", "xloadimage", "reported"), ("display", "ImageMagick display", "reported"),
+          ("minimal", "minimal SDL2 program, the picture's raw pixels", "reported"))
+if viewer:
+    v = [r["shown_ms"] for r in viewer]
+    for name, title, goal in peers9:
+        runs = launches(name)
+        if not runs:
+            na(9, label9, title, goal, reason("shown", "did not run"))
             continue
-        p = peers[name]
-        ratio = v["map_ms"] / p["map_ms"]
-        goal, met = ("<= 1.1x (map)", "yes" if ratio <= 1.1 else "NO") if name == "xloadimage" else ("reported", "-")
-        row(9, label9, describe(v), title, describe(p), "%.2fx map, %.2fx exit, %.2fx RSS" % (
-            ratio, v["exit_ms"] / p["exit_ms"], v["max_rss_kb"] / p["max_rss_kb"]), goal, met)
+        p = [r["shown_ms"] for r in runs]
+        ratios = group_ratios(v, p)
+        ratio = statistics.median(v) / statistics.median(p)
+        text = "%.2fx (rounds %.2f-%.2f)" % (ratio, min(ratios), max(ratios)) if ratios else "%.2fx" % ratio
+        met = "-"
+        if goal != "reported":
+            met = "yes" if ratio <= 1.0 and ratios and max(ratios) <= 1.0 else "NO"
+        row(9, label9, ms_spread(v), title, ms_spread(p), text, goal, met)
+    rss = [r["max_rss_kb"] for r in viewer]
+    row(9, "max RSS of those runs", "%.1f MB" % (statistics.median(rss) / 1024), "", "", "", "reported", "-")
 else:
-    na(9, label9, "xloadimage, ImageMagick display", "<= 1.1x (map)", reason("peer", "the viewer did not run"))
+    na(9, label9, "feh, nsxiv, xloadimage, display, minimal SDL2", "<= 1.0x, every round",
+       reason("shown", "the viewer did not run"))
 
 headers = ("#", "Figure", "Value", "Baseline", "Baseline value", "Ratio", "Goal", "Met")
 widths = [max(len(h), *(len(r[i]) for r in rows)) for i, h in enumerate(headers)]

@@ -1,6 +1,7 @@
 // Graphics mode as an SDL window: the picture through the DAC, the pointer as the mouse, the
 // window's keys as the keyboard. Drawn straight into the window surface, without a renderer.
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -277,9 +278,13 @@ void WaitForNews()
 {
     const bool woken = WakeArm();
     if (FramePending && !FrameChanged()) FramePending = false;
+    // Within a refresh period of the last frame no new one can be shown either: what comes
+    // meanwhile is read when the period ends, in one go, and drawn once.
+    const int64_t quietUntil = LastPresent != NeverPresented && Win == PacedWindow ? LastPresent + PresentPeriod : 0;
+    const int64_t sleepUntil = FramePending ? FrameDue : quietUntil;
     bool came = false;
-    if (FramePending) {
-        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(FrameDue)));
+    if (FramePending || NowNs() < quietUntil) {
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(sleepUntil)));
         came = HandlePending();
     } else {
         SDL_Event e;
@@ -376,6 +381,22 @@ bool InitVideo(std::string& reason)
     return false;
 }
 
+// No key of the window composes text (+, -, Escape, the arrows...), and Xlib's input method
+// would parse the locale's whole compose table, thousands of lines, at every start: SDL's
+// start gets an empty one, and whatever the user named is back for everything else.
+bool InitVideoWithoutCompose(std::string& reason)
+{
+    const char* named = SDL_getenv("XCOMPOSEFILE");
+    const std::string before = named != nullptr ? named : "";
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool up = InitVideo(reason);
+    if (named != nullptr)
+        setenv("XCOMPOSEFILE", before.c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+    return up;
+}
+
 }  // namespace
 
 void WindowPresent()
@@ -450,8 +471,11 @@ void WindowStart()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A picture viewer leaves the screen saver alone, as others do; holding it off would
+    // cost a session-bus call at the start and another every half minute.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     std::string reason;
-    if (!InitVideo(reason)) {
+    if (!InitVideoWithoutCompose(reason)) {
         // Like a BIOS without VBE: the probe refuses to start, and this says why.
         HostNoteForEnd("pcxlens : aucun affichage graphique (" + reason + ")");
         SDL_Quit();
@@ -487,6 +511,9 @@ void WindowStartFullscreen() { Fullscreen = true; }
 void WindowPump(bool wait)
 {
     SignalsCheck();
+    // A new window's first frame goes out before its first events are read: SDL answers
+    // those (focus, keymap, pointer) with round trips the picture need not wait for.
+    if (!ShownValid) PacedPresent();
     bool news = HandlePending();
     news = TerminalPollKeys() || news;
     PacedPresent();
