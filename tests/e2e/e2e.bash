@@ -220,6 +220,26 @@ print((w - bw) // 2 + mid(px, bw, 320), (h - bh) // 2 + mid(py, bh, 200))
 PYEOF
 }
 
+# The picture pixel under the X pointer, in the window $WIN (its own place on the screen,
+# inside any frame a window manager gave it).
+pointer_pixel() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    "$PY" - "$X" "$Y" "$(xwininfo -id "$WIN")" <<'PYEOF'
+import re, sys
+info = sys.argv[3]
+field = lambda name: int(re.search(name + r':\s*(-?\d+)', info).group(1))
+w, h = field('Width'), field('Height')
+wx = int(sys.argv[1]) - field('Absolute upper-left X')
+wy = int(sys.argv[2]) - field('Absolute upper-left Y')
+if w * 3 <= h * 4:
+    bw, bh = w, w * 3 // 4
+else:
+    bw, bh = h * 4 // 3, h
+print((wx - (w - bw) // 2) * 320 // bw, (wy - (h - bh) // 2) * 200 // bh)
+PYEOF
+}
+
 window_size() { xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'; }
 
 # Moves the pointer over picture pixel $1,$2.

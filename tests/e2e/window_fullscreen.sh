@@ -27,30 +27,12 @@ COLUMNS_CHECKED="0 226"   # left of the reference lens
 
 # The picture pixel under the pointer, where it stands now, as "X Y", clipped to where
 # the lens's centre can go.
-pointer_pixel() {
-    local X Y SCREEN WINDOW
-    eval "$(xdotool getmouselocation --shell)"
-    # The window's own place on the screen, inside the frame the window manager gave it.
-    "$PY" - "$X" "$Y" "$(xwininfo -id "$WIN")" <<'PYEOF'
-import re, sys
-info = sys.argv[3]
-field = lambda name: int(re.search(name + r':\s*(-?\d+)', info).group(1))
-w, h = field('Width'), field('Height')
-wx = int(sys.argv[1]) - field('Absolute upper-left X')
-wy = int(sys.argv[2]) - field('Absolute upper-left Y')
-if w * 3 <= h * 4:
-    bw, bh = w, w * 3 // 4
-else:
-    bw, bh = h * 4 // 3, h
-px = (wx - (w - bw) // 2) * 320 // bw
-py = (wy - (h - bh) // 2) * 200 // bh
-print(min(max(px, 40), 280), min(max(py, 40), 160))
-PYEOF
-}
 # The lens is centred on the pixel under the pointer, wherever that is now.
 lens_under_pointer() {
     local what=$1 x y
     read -r x y < <(pointer_pixel)
+    # The lens's centre stays 40 pixels inside the picture's edges.
+    x=$((x < 40 ? 40 : x > 280 ? 280 : x)) y=$((y < 40 ? 40 : y > 160 ? 160 : y))
     [ $(( (x - LAST_X) * (x - LAST_X) + (y - LAST_Y) * (y - LAST_Y) )) -ge 25 ] ||
         fail "$what: the pointer's pixel $x,$y is too close to the last one ($LAST_X,$LAST_Y) to tell"
     # shellcheck disable=SC2086

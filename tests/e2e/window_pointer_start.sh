@@ -9,24 +9,7 @@ make_picture "$WORK/noise.pcx"
 cd "$WORK"
 check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
 
-# The picture pixel under the pointer, as "X Y".
-pointer_pixel() {
-    local X Y SCREEN WINDOW
-    eval "$(xdotool getmouselocation --shell)"
-    "$PY" - "$X" "$Y" "$(xwininfo -id "$WIN")" <<'PYEOF'
-import re, sys
-info = sys.argv[3]
-field = lambda name: int(re.search(name + r':\s*(-?\d+)', info).group(1))
-w, h = field('Width'), field('Height')
-wx = int(sys.argv[1]) - field('Absolute upper-left X')
-wy = int(sys.argv[2]) - field('Absolute upper-left Y')
-if w * 3 <= h * 4:
-    bw, bh = w, w * 3 // 4
-else:
-    bw, bh = h * 4 // 3, h
-print((wx - (w - bw) // 2) * 320 // bw, (wy - (h - bh) // 2) * 200 // bh)
-PYEOF
-}
+# Whether the pointer is over picture pixel $1,$2.
 pointer_on() { [ "$(pointer_pixel)" = "$1 $2" ]; }
 
 # The viewer started with the pointer away from its window, in the screen's corner.
