@@ -24,7 +24,12 @@ set_target_properties(pcxlens-web PROPERTIES OUTPUT_NAME pcxlens SUFFIX .js
 # One instance per program run (MODULARIZE), which sleeps where the PC waits (ASYNCIFY). The
 # page puts the site's demo.pcx into the in-memory file system, so the prompt opens it as "demo".
 target_link_options(pcxlens-web PRIVATE
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=16384 -sMODULARIZE=1 -sEXPORT_NAME=PcxLens -sENVIRONMENT=web
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=16384
+  # The program waits only in direct calls (the page's event wait and its halt); its function
+  # pointers are the C and C++ libraries' own (destructors, printf, type info), none of which
+  # waits, so the calls through them need no unwinding: a tenth less WebAssembly to download.
+  -sASYNCIFY_IGNORE_INDIRECT=1
+  -sMODULARIZE=1 -sEXPORT_NAME=PcxLens -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB -sEXPORTED_RUNTIME_METHODS=FS
   # A run-time error's report names the place in the program it came from.
   -sUSE_OFFSET_CONVERTER=1)
