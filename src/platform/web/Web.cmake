@@ -29,6 +29,9 @@ target_link_options(pcxlens-web PRIVATE
   # pointers are the C and C++ libraries' own (destructors, printf, type info), none of which
   # waits, so the calls through them need no unwinding: a tenth less WebAssembly to download.
   -sASYNCIFY_IGNORE_INDIRECT=1
+  # The program allocates little and seldom (its picture's buffers; the text screen's rows at
+  # a key, none on a lens move): the small allocator does, for 2 KB less to download.
+  -sMALLOC=emmalloc
   -sMODULARIZE=1 -sEXPORT_NAME=PcxLens -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB -sEXPORTED_RUNTIME_METHODS=FS
   # A run-time error's report names the place in the program it came from.
