@@ -253,6 +253,11 @@ start_weston() {
         wait_for 60 weston_settled || true
         if weston_up; then
             [ -z "${3:-}" ] || wait_for 60 xwayland_named || die "weston named no X display within 60 s"
+            # The keys' focus goes to weston's window once, before any client: a change of
+            # it while a client is up can leave weston's keyboard focus with nobody (on a
+            # loaded machine the client got its leave and never an enter again), and every
+            # key after it is lost.
+            xdotool windowfocus --sync "$WIN"
             return 0
         fi
         ours "$WESTON_PID" && die "weston gave no socket and no window within 60 s"

@@ -14,10 +14,6 @@ cd "$WORK"
 check() { "$PY" "$E2E_DIR/shot.py" "$@"; }
 ZOOM=1
 exact() { "$PY" "$E2E_DIR/lens_exact.py" "$WORK/noise.pcx" noise.pcx "$ZOOM" "$@"; }
-# "+" as a person types it, the shift down a moment before the key: sent in the same instant,
-# as xdotool sends them, the "+" is at times lost between weston's X11 backend and its
-# client on a loaded machine (the zoom stays 1).
-plus() { xdotool keydown Shift_L && sleep 0.05 && xdotool key equal && sleep 0.05 && xdotool keyup Shift_L; }
 viewer() {
     on_weston "$PCXLENS" noise.pcx <>"$QUIET" >"$WORK/out.txt" 2>"$WORK/err.txt" &
     PID=$!
@@ -34,10 +30,9 @@ weston_point_at 160 100
 shot_until "$WORK/first.png" exact 120 60 || fail "the first frame is not the picture with the lens at 120,60"
 shot_until "$WORK/first.png" check bars || fail "the picture is not letterboxed at 4:3"
 ok "first frame: every pixel of the picture and the lens, letterboxed"
-xdotool windowfocus --sync "$WIN"
 for zoom in 1 2; do
     if [ "$zoom" = 2 ]; then
-        plus
+        xdotool key plus
         ZOOM=2
     fi
     for p in 80,60 250,150; do
@@ -69,8 +64,7 @@ ZOOM=1
 up
 weston_point_at 160 100
 shot_until "$WORK/again.png" exact 120 60 || fail "no picture the second time"
-xdotool windowfocus --sync "$WIN"
-plus
+xdotool key plus
 ZOOM=2
 shot_until "$WORK/plus.png" exact 120 60 || fail "\"+\" did not give the lens of zoom 2"
 ok "\"+\" zooms in"
