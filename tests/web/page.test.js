@@ -30,6 +30,8 @@ async function screenshotOfCanvas(page) {
 
 run(async (page, base) => {
   const failures = [];
+  const asked = [];
+  page.on('request', (r) => asked.push(new URL(r.url()).pathname));
   page.on('response', (r) => { if (r.status() >= 400) failures.push(`${r.status()} ${r.url()}`); });
   // A request the browser drops itself (ERR_ABORTED, as when the service worker takes the
   // page over while the picture arrives) is no missing file.
@@ -46,6 +48,12 @@ run(async (page, base) => {
   for (const words of ['pcxlens', '320x200', '256 couleurs', 'Échap ou clic : quitter', '+ / - : zoom', 'Plein écran'])
     check(seen.includes(words), `the page shows "${words}": ${JSON.stringify(seen)}`);
   check(failures.length === 0, 'every file the page asks for is there (its icon too): ' + failures.join(', '));
+  // The sample is the picture: its bytes come over the network once, and every part of the
+  // program once, on a first load.
+  const twice = asked.filter((p, i) => asked.indexOf(p) !== i);
+  check(twice.length === 0, 'no file is fetched twice on the first load: ' + twice.join(', '));
+  for (const part of ['/pcxlens.js', '/pcxlens.wasm', '/demo.pcx'])
+    check(asked.includes(part), `${part} is fetched: ${asked.join(', ')}`);
 
   // Only the site's own scripts run: one put into the page is refused.
   const csp = await page.evaluate(async () => {

@@ -20,15 +20,22 @@ add_executable(pcxlens-web $<TARGET_OBJECTS:pcxsystem> $<TARGET_OBJECTS:pcxplatf
   ${PCX_TEXT_FONT})
 target_include_directories(pcxlens-web PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set_target_properties(pcxlens-web PROPERTIES OUTPUT_NAME pcxlens SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${PCXLENS_SITE_DIR} LINK_DEPENDS ${PCX_SAMPLE})
-# One instance per program run (MODULARIZE), which sleeps where the PC waits (ASYNCIFY); the
-# sample is in the in-memory file system as demo.pcx, so the prompt opens it as "demo".
+  RUNTIME_OUTPUT_DIRECTORY ${PCXLENS_SITE_DIR})
+# One instance per program run (MODULARIZE), which sleeps where the PC waits (ASYNCIFY). The
+# page puts the site's demo.pcx into the in-memory file system, so the prompt opens it as "demo".
 target_link_options(pcxlens-web PRIVATE
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=16384 -sMODULARIZE=1 -sEXPORT_NAME=PcxLens -sENVIRONMENT=web
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=16384
+  # The program waits only in direct calls (the page's event wait and its halt); its function
+  # pointers are the C and C++ libraries' own (destructors, printf, type info), none of which
+  # waits, so the calls through them need no unwinding: a tenth less WebAssembly to download.
+  -sASYNCIFY_IGNORE_INDIRECT=1
+  # The program allocates little and seldom (its picture's buffers; the text screen's rows at
+  # a key, none on a lens move): the small allocator does, for 2 KB less to download.
+  -sMALLOC=emmalloc
+  -sMODULARIZE=1 -sEXPORT_NAME=PcxLens -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB -sEXPORTED_RUNTIME_METHODS=FS
   # A run-time error's report names the place in the program it came from.
-  -sUSE_OFFSET_CONVERTER=1
-  --preload-file ${PCX_SAMPLE}@/demo.pcx)
+  -sUSE_OFFSET_CONVERTER=1)
 foreach(file index.html page.js page.css convert.js sw.js)
   configure_file(platform/web/${file} ${PCXLENS_SITE_DIR}/${file} COPYONLY)
 endforeach()
@@ -42,5 +49,5 @@ configure_file(${PCXLENS_IMAGE_Q}/dist/esm/image-q.mjs ${PCXLENS_SITE_DIR}/image
 configure_file(${PCXLENS_IMAGE_Q}/LICENSE ${PCXLENS_SITE_DIR}/image-q.LICENSE.txt COPYONLY)
 # The project's icon is the page's.
 configure_file(${PROJECT_SOURCE_DIR}/data/icons/pcxlens.svg ${PCXLENS_SITE_DIR}/pcxlens.svg COPYONLY)
-# The sample beside the page as well, so that ?picture=demo.pcx opens it from the address.
+# The sample beside the page, which the prompt opens as "demo" and ?picture=demo.pcx too.
 configure_file(${PCX_SAMPLE} ${PCXLENS_SITE_DIR}/demo.pcx COPYONLY)

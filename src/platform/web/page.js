@@ -87,11 +87,22 @@ async function compileWasm(src) {
     return WebAssembly.compile(await copy.arrayBuffer());
   }
 }
+// The sample the prompt opens as "demo" is the site's demo.pcx, fetched once: the program's
+// file system gets it at every start, and ?picture=demo.pcx takes the same bytes.
+const SampleName = 'demo.pcx';
+const sampleAddress = new URL(SampleName, location.href);
+let sample = null;
+function loadSample() {
+  if (!sample) {
+    sample = fetched(SampleName).then((r) => r.arrayBuffer());
+    sample.catch(() => { sample = null; });
+  }
+  return sample;
+}
 function loadProgram() {
   if (!program) {
-    program = Promise.all([loadScript('pcxlens.js'), compileWasm('pcxlens.wasm'),
-                           fetched('pcxlens.data').then((r) => r.arrayBuffer())])
-      .then(([, wasm, data]) => ({ wasm, data }));
+    program = Promise.all([loadScript('pcxlens.js'), compileWasm('pcxlens.wasm'), loadSample()])
+      .then(([, wasm, sample]) => ({ wasm, sample }));
     program.catch(() => { program = null; });  // tried again at the next start
   }
   return program;
@@ -197,7 +208,7 @@ async function start(picture, notice) {
     if (run === starts) bytes = picture && picture.blob ? await picture.blob.arrayBuffer() : null;
   } catch (e) {
     if (run === starts)
-      failed('Le programme n\'a pas pu être chargé (pcxlens.js, pcxlens.wasm, pcxlens.data) : ' +
+      failed('Le programme n\'a pas pu être chargé (pcxlens.js, pcxlens.wasm, demo.pcx) : ' +
              'la connexion est peut-être coupée. Vérifiez-la, puis réessayez.', () => start(lastPicture));
     return;
   }
@@ -229,8 +240,8 @@ async function start(picture, notice) {
     // Browsers name a wasm frame by its offset in the module, which is all a run-time
     // error's report needs of the offset converter.
     wasmOffsetData: { offset_map: {}, func_starts: [], name_map: {}, import_functions: 0 },
-    getPreloadedPackage: () => parts.data.slice(0),
     preRun: [(module) => {
+      module.FS.writeFile('/' + SampleName, new Uint8Array(parts.sample));
       if (!picture) return;
       // Pictures handed over stand in a folder of their own, beside nothing else.
       module.FS.mkdir('/pictures');
@@ -316,18 +327,22 @@ async function startFromAddress() {
   loading.hidden = false;
   loadProgram().catch(() => {});  // the program arrives beside the picture
   let blob = null;
-  try {
-    // A redirect could lead elsewhere: the picture comes from this site or not at all.
-    const response = await fetch(url, { credentials: 'same-origin', mode: 'same-origin', redirect: 'error' });
-    if (response.ok) {
-      const body = await boundedBytes(response);
-      if (!body.blob) {
-        if (run === starts) { loading.hidden = true; pcxlens.state = 'idle'; showMessage(tooLarge(name, body.size)); }
-        return;
+  if (url.pathname === sampleAddress.pathname && url.search === '') {
+    blob = await loadSample().then((bytes) => new Blob([bytes]), () => null);
+  } else {
+    try {
+      // A redirect could lead elsewhere: the picture comes from this site or not at all.
+      const response = await fetch(url, { credentials: 'same-origin', mode: 'same-origin', redirect: 'error' });
+      if (response.ok) {
+        const body = await boundedBytes(response);
+        if (!body.blob) {
+          if (run === starts) { loading.hidden = true; pcxlens.state = 'idle'; showMessage(tooLarge(name, body.size)); }
+          return;
+        }
+        blob = body.blob;
       }
-      blob = body.blob;
-    }
-  } catch (e) { blob = null; }
+    } catch (e) { blob = null; }
+  }
   if (run === starts) start({ name, given: url.pathname, blob });
 }
 
