@@ -4,13 +4,14 @@
  *
  *     xdnd_drop WINDOW URI     exits 0 once the target took the drop, 1 otherwise
  */
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/select.h>
 #include <time.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <sys/select.h>
 
 static Display* dpy;
 static Window source, target;
@@ -103,8 +104,8 @@ int main(int argc, char** argv)
             if (r->target == UriList) {
                 char data[4096];
                 snprintf(data, sizeof data, "%s\r\n", uri);
-                XChangeProperty(dpy, r->requestor, r->property, UriList, 8, PropModeReplace,
-                                (const unsigned char*)data, (int)strlen(data));
+                XChangeProperty(dpy, r->requestor, r->property, UriList, 8, PropModeReplace, (const unsigned char*)data,
+                                (int)strlen(data));
                 reply.xselection.property = r->property;
             }
             XSendEvent(dpy, r->requestor, False, NoEventMask, &reply);
