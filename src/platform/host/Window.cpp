@@ -1,5 +1,6 @@
 // Graphics mode as an SDL window: the picture through the DAC, the pointer as the mouse, the
-// window's keys as the keyboard. Drawn straight into the window surface, without a renderer.
+// window's keys as the keyboard. Drawn into the window surface: on X11 the window's own
+// pixels, without a renderer; on Wayland, which has none, SDL's renderer stands behind it.
 #include <SDL.h>
 #include <stdlib.h>
 
