@@ -48,6 +48,9 @@
 #include <SDL_syswm.h>
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 void HostNoteForEnd(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 void DevVideoModeChanged(uint8_t mode) { WindowVideoModeChanged(mode); }
@@ -185,7 +188,79 @@ void HostShow(const Kind& k, int n)
     WindowPresent();
 }
 
+// A window's pixels in shared memory of the bench's own, put to it without a round trip per
+// frame, as the host puts its own: written again only once the server has answered a request
+// that came after the last put.
+struct ShmPixels {
+    Display* D = nullptr;
+    Window W = 0;
+    GC Gc = nullptr;
+    XImage* Image = nullptr;
+    XShmSegmentInfo Segment{};
+    unsigned long LastPut = 0;
+    bool Pending = false;
+    SDL_Surface* Surface = nullptr;
+};
+
+void ShmClose(ShmPixels& s)
+{
+    if (s.Image == nullptr) return;
+    XShmDetach(s.D, &s.Segment);
+    XSync(s.D, False);
+    shmdt(s.Segment.shmaddr);
+    s.Image->data = nullptr;
+    XDestroyImage(s.Image);
+    XFreeGC(s.D, s.Gc);
+    SDL_FreeSurface(s.Surface);
+    s = ShmPixels{};
+}
+
+SDL_Surface* ShmOpen(ShmPixels& s, SDL_Window* window)
+{
+    ShmClose(s);
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) Fail("a floor window that is not X11's");
+    s.D = wm.info.x11.display;
+    s.W = wm.info.x11.window;
+    XWindowAttributes a{};
+    if (!XShmQueryExtension(s.D) || !XGetWindowAttributes(s.D, s.W, &a)) Fail("no shared memory for the floors");
+    s.Image = XShmCreateImage(s.D, a.visual, static_cast<unsigned>(a.depth), ZPixmap, nullptr, &s.Segment,
+                              static_cast<unsigned>(a.width), static_cast<unsigned>(a.height));
+    if (s.Image == nullptr || s.Image->bits_per_pixel != 32) Fail("the floors' shared pixels are not 32-bit");
+    s.Segment.shmid =
+        shmget(IPC_PRIVATE, static_cast<std::size_t>(s.Image->bytes_per_line) * a.height, IPC_CREAT | 0600);
+    if (s.Segment.shmid < 0) Fail("no shared memory segment for the floors");
+    s.Segment.shmaddr = s.Image->data = static_cast<char*>(shmat(s.Segment.shmid, nullptr, 0));
+    s.Segment.readOnly = False;
+    XShmAttach(s.D, &s.Segment);
+    XSync(s.D, False);
+    shmctl(s.Segment.shmid, IPC_RMID, nullptr);
+    s.Gc = XCreateGC(s.D, s.W, 0, nullptr);
+    s.Surface = SDL_CreateRGBSurfaceWithFormatFrom(s.Image->data, a.width, a.height, 32, s.Image->bytes_per_line,
+                                                   SDL_PIXELFORMAT_XRGB8888);
+    if (s.Surface == nullptr) Fail("no surface over the floors' shared pixels");
+    return s.Surface;
+}
+
+void ShmReady(ShmPixels& s)
+{
+    if (s.Pending && static_cast<long>(LastKnownRequestProcessed(s.D) - s.LastPut) < 0) XSync(s.D, False);
+    s.Pending = false;
+}
+
+void ShmPut(ShmPixels& s, const SDL_Rect* rects, int n)
+{
+    for (int i = 0; i < n; ++i)
+        XShmPutImage(s.D, s.W, s.Gc, s.Image, rects[i].x, rects[i].y, rects[i].x, rects[i].y,
+                     static_cast<unsigned>(rects[i].w), static_cast<unsigned>(rects[i].h), False);
+    s.LastPut = NextRequest(s.D) - 1;
+    s.Pending = true;
+    XFlush(s.D);
+}
+
 // The floor.
+ShmPixels FloorShm;
 SDL_Window* FloorWindow;
 SDL_Surface* FloorSurface;
 uint32_t FloorColours[256];
@@ -194,9 +269,11 @@ std::vector<uint16_t> FloorColumns, FloorRows;
 
 void FloorSetUp(int x)
 {
+    ShmClose(FloorShm);
     if (FloorWindow != nullptr) SDL_DestroyWindow(FloorWindow);
     FloorWindow = SDL_CreateWindow("floor", x, 0, Width, Height, SDL_WINDOW_RESIZABLE);
-    FloorSurface = FloorWindow ? SDL_GetWindowSurface(FloorWindow) : nullptr;
+    if (FloorWindow == nullptr) Fail(std::string("floor window: ") + SDL_GetError());
+    FloorSurface = ShmOpen(FloorShm, FloorWindow);
     if (FloorSurface == nullptr || FloorSurface->format->BytesPerPixel != 4)
         Fail(std::string("floor window surface: ") + (FloorSurface ? "not 32 bits" : SDL_GetError()));
     for (int i = 0; i < 256; ++i)
@@ -243,8 +320,9 @@ SDL_Rect FloorDrawArea(const uint8_t* px, const PictureRect& area)
 
 void FloorDraw(const uint8_t* px, const PictureRect& area)
 {
+    ShmReady(FloorShm);
     const SDL_Rect r = FloorDrawArea(px, area);
-    SDL_UpdateWindowSurfaceRects(FloorWindow, &r, 1);
+    ShmPut(FloorShm, &r, 1);
 }
 
 void FloorShow(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), k.Area(n)); }
@@ -257,24 +335,27 @@ void FloorShowSpans(const Kind& k, int n)
     const uint8_t* px = k.Frame(n).data();
     std::vector<SDL_Rect>& rects = FloorRects;
     rects.clear();
+    ShmReady(FloorShm);
     for (const PictureRect& area : spans) rects.push_back(FloorDrawArea(px, area));
-    SDL_UpdateWindowSurfaceRects(FloorWindow, rects.data(), static_cast<int>(rects.size()));
+    ShmPut(FloorShm, rects.data(), static_cast<int>(rects.size()));
 }
 void FloorShowAll(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), {0, 0, 320, 200}); }
 
 // The limit of a full-frame change: every window pixel of the picture written once, the
 // fastest way known here (one colour, then another: the first row filled, the others copied
 // from the row above, no conversion, no scaling), and the X server taking them all.
+ShmPixels LimitShm;
 SDL_Window* LimitWindow;
 SDL_Surface* LimitSurface;
 PictureRect LimitBox;
 
 void LimitSetUp(int x)
 {
+    ShmClose(LimitShm);
     if (LimitWindow != nullptr) SDL_DestroyWindow(LimitWindow);
     LimitWindow = SDL_CreateWindow("limit", x, 0, Width, Height, SDL_WINDOW_RESIZABLE);
-    LimitSurface = LimitWindow ? SDL_GetWindowSurface(LimitWindow) : nullptr;
-    if (LimitSurface == nullptr || LimitSurface->format->BytesPerPixel != 4) Fail("limit window surface");
+    if (LimitWindow == nullptr) Fail("limit window");
+    LimitSurface = ShmOpen(LimitShm, LimitWindow);
     LimitBox = Letterbox(LimitSurface->w, LimitSurface->h);
     SDL_FillRect(LimitSurface, nullptr, 0);
 }
@@ -282,13 +363,14 @@ void LimitSetUp(int x)
 void LimitShow(const Kind&, int n)
 {
     const uint32_t colour = (n & 1) ? 0x00A05030u : 0x00305AA0u;
+    ShmReady(LimitShm);
     auto* base = static_cast<uint8_t*>(LimitSurface->pixels) + LimitBox.Y * LimitSurface->pitch + LimitBox.X * 4;
     std::fill_n(reinterpret_cast<uint32_t*>(base), LimitBox.W, colour);
     for (int y = 1; y < LimitBox.H; ++y)
         std::memcpy(base + y * LimitSurface->pitch, base + (y - 1) * LimitSurface->pitch,
                     static_cast<std::size_t>(LimitBox.W) * 4);
     SDL_Rect r{LimitBox.X, LimitBox.Y, LimitBox.W, LimitBox.H};
-    SDL_UpdateWindowSurfaceRects(LimitWindow, &r, 1);
+    ShmPut(LimitShm, &r, 1);
 }
 
 // SDL's renderer paths: the renderer SDL picks (its default) and its software renderer.
