@@ -24,6 +24,11 @@ set_target_properties(pcxlens-web PROPERTIES OUTPUT_NAME pcxlens SUFFIX .js
 # One instance per program run (MODULARIZE), which sleeps where the PC waits (ASYNCIFY). The
 # page puts the site's demo.pcx into the in-memory file system, so the prompt opens it as "demo".
 target_link_options(pcxlens-web PRIVATE
+  # The page downloads the program before its first frame: the smallest code, and of
+  # Emscripten's run time only what the page uses (the module's settings it passes, no
+  # errno kept for JavaScript, no eval, the browser's TextDecoder).
+  -Oz -sSUPPORT_ERRNO=0 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
+  -sINCOMING_MODULE_JS_API=[arguments,instantiateWasm,preRun,print,printErr,onAbort]
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=16384
   # The program waits only in direct calls (the page's event wait and its halt); its function
   # pointers are the C and C++ libraries' own (destructors, printf, type info), none of which
@@ -35,7 +40,8 @@ target_link_options(pcxlens-web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=PcxLens -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB -sEXPORTED_RUNTIME_METHODS=FS
   # A run-time error's report names the place in the program it came from.
-  -sUSE_OFFSET_CONVERTER=1)
+  --js-library ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/library.js)
+set_property(TARGET pcxlens-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/library.js)
 foreach(file index.html page.js page.css convert.js sw.js)
   configure_file(platform/web/${file} ${PCXLENS_SITE_DIR}/${file} COPYONLY)
 endforeach()

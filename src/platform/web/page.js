@@ -237,9 +237,6 @@ async function start(picture, notice) {
       WebAssembly.instantiate(parts.wasm, imports).then((instance) => receive(instance, parts.wasm), broken);
       return {};
     },
-    // Browsers name a wasm frame by its offset in the module, which is all a run-time
-    // error's report needs of the offset converter.
-    wasmOffsetData: { offset_map: {}, func_starts: [], name_map: {}, import_functions: 0 },
     preRun: [(module) => {
       module.FS.writeFile('/' + SampleName, new Uint8Array(parts.sample));
       if (!picture) return;
