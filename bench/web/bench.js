@@ -83,7 +83,8 @@ const first = () => run(async (page, base) => {
     return times;
   }, at.box);
 
-  const webBytes = gzipped(['pcxlens.wasm', 'pcxlens.js'].map((f) => path.join(siteDir, f)));
+  // The program's script is inside the page, with the page's own.
+  const webBytes = gzipped(['pcxlens.wasm', 'index.html'].map((f) => path.join(siteDir, f)));
   const nativeBytes = gzipped([process.env.PCX_BENCH_VIEWER]);
   const idleNative = await nativeIdleCpu();
 
@@ -96,7 +97,7 @@ const first = () => run(async (page, base) => {
     ['page load to the first frame of the sample (median of 9)', ms(median(loads)), 'at most 300 ms',
      ms(native.startToFirstFrameMs) + ' (program start to first frame, no window)'],
     ['CPU with nothing happening, over 5 s', pct(idleCpu) + ' of a core', 'under 1%', pct(idleNative) + ' (the window)'],
-    ['.wasm and .js, gzip', kb(webBytes), 'at most 400 KB', kb(nativeBytes) + ' (the binary, with its symbols)'],
+    ['.wasm and the page with its scripts, gzip', kb(webBytes), 'at most 400 KB', kb(nativeBytes) + ' (the binary, with its symbols)'],
   ];
   console.log('| Figure | Web page | Goal | Native program |');
   console.log('|---|---|---|---|');

@@ -52,8 +52,11 @@ run(async (page, base) => {
   // program once, on a first load.
   const twice = asked.filter((p, i) => asked.indexOf(p) !== i);
   check(twice.length === 0, 'no file is fetched twice on the first load: ' + twice.join(', '));
-  for (const part of ['/pcxlens.js', '/pcxlens.wasm', '/demo.pcx'])
+  for (const part of ['/pcxlens.wasm', '/demo.pcx'])
     check(asked.includes(part), `${part} is fetched: ${asked.join(', ')}`);
+  // The page's style and scripts come inside it, with its first answer.
+  const apart = asked.filter((p) => /\.(js|css)$/.test(p) && p !== '/sw.js');
+  check(apart.length === 0, 'the page\'s style and scripts come inside it: ' + apart.join(', '));
 
   // Only the site's own scripts run: one put into the page is refused.
   const csp = await page.evaluate(async () => {

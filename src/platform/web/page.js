@@ -59,19 +59,10 @@ function failed(text, retry) {
   showMessage(text, retry);
 }
 
-// The program: its script, its WebAssembly compiled once and its data file, all asked for as
-// soon as the page runs and kept for every later start, which so needs no network.
+// The program: its script comes with the page, before this one; its WebAssembly, compiled
+// once, and its data file are asked for as soon as the page runs and kept for every later
+// start, which so needs no network.
 let program = null;
-function loadScript(src) {
-  return new Promise((resolve, reject) => {
-    if (window.PcxLens) return resolve();
-    const script = document.createElement('script');
-    script.src = src;
-    script.onload = () => (window.PcxLens ? resolve() : reject(new Error(src + ' defines no program')));
-    script.onerror = () => { script.remove(); reject(new Error(src + ' did not load')); };
-    document.body.appendChild(script);
-  });
-}
 async function fetched(src) {
   const response = await fetch(src);
   if (!response.ok) throw new Error(`${src}: HTTP ${response.status}`);
@@ -101,8 +92,7 @@ function loadSample() {
 }
 function loadProgram() {
   if (!program) {
-    program = Promise.all([loadScript('pcxlens.js'), compileWasm('pcxlens.wasm'), loadSample()])
-      .then(([, wasm, sample]) => ({ wasm, sample }));
+    program = Promise.all([compileWasm('pcxlens.wasm'), loadSample()]).then(([wasm, sample]) => ({ wasm, sample }));
     program.catch(() => { program = null; });  // tried again at the next start
   }
   return program;
@@ -208,7 +198,7 @@ async function start(picture, notice) {
     if (run === starts) bytes = picture && picture.blob ? await picture.blob.arrayBuffer() : null;
   } catch (e) {
     if (run === starts)
-      failed('Le programme n\'a pas pu être chargé (pcxlens.js, pcxlens.wasm, demo.pcx) : ' +
+      failed('Le programme n\'a pas pu être chargé (pcxlens.wasm, demo.pcx) : ' +
              'la connexion est peut-être coupée. Vérifiez-la, puis réessayez.', () => start(lastPicture));
     return;
   }
