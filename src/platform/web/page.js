@@ -24,7 +24,6 @@ const fullscreenButton = $('fullscreen');
 const hintText = $('hint-text');
 const hintGraphics = $('hint-graphics');
 const contexts = [textCanvas.getContext('2d'), graphicsCanvas.getContext('2d')];
-const images = [contexts[0].createImageData(640, 400), contexts[1].createImageData(320, 200)];
 
 // What the page knows of the run, for a look from outside (tests, benchmarks).
 const pcxlens = window.pcxlens = { state: 'loading', exitCode: null, frames: 0, firstFrameAt: null,
@@ -116,6 +115,7 @@ function makePage(picture) {
     graphics: false,
     name: picture ? picture.name : '',
     zoom: 1,
+    images: [null, null],
     push(values, name) {
       page.events.push({ values, name });
       if (page.wake) { const wake = page.wake; page.wake = null; wake(); }
@@ -139,9 +139,13 @@ function makePage(picture) {
     },
     putPixels(graphics, bytes, width, height, first, lines) {
       if (page !== current) return;
-      const image = images[graphics];
-      const from = first * width * 4, to = (first + lines) * width * 4;
-      image.data.set(bytes.subarray(from, to), from);
+      // The program's pixels where they lie in its memory, without a copy; seen anew when
+      // its memory grows into a new buffer.
+      let image = page.images[graphics];
+      if (!image || image.data.buffer !== bytes.buffer || image.data.byteOffset !== bytes.byteOffset) {
+        image = new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length), width, height);
+        page.images[graphics] = image;
+      }
       contexts[graphics].putImageData(image, 0, 0, 0, first, width, lines);
       ++pcxlens.frames;
       if (graphics && pcxlens.firstFrameAt === null) pcxlens.firstFrameAt = performance.now();
