@@ -38,9 +38,19 @@ run(async (page, base) => {
   page.on('requestfailed', (r) => {
     if (r.failure()?.errorText !== 'net::ERR_ABORTED') failures.push(`failed ${r.url()}`);
   });
+  // Which elements had the focus, from the page's start.
+  await page.evaluateOnNewDocument(() => {
+    window.focused = [];
+    document.addEventListener('focusin', (e) => window.focused.push(e.target.id), true);
+  });
   await page.setViewport({ width: 1000, height: 1000 });
   await page.goto(base + '?picture=demo.pcx');
   await until(page, () => pcxlens.firstFrameAt !== null, null, 'the first frame');
+  // On its way to the graphics screen a start with a picture passes the text screen, whose
+  // field never gets the focus: a field that had it once costs the browser work at every frame.
+  const focused = await page.evaluate(() => window.focused);
+  check(!focused.includes('typing') && focused.includes('graphics'),
+        'the focus goes straight to the graphics screen: ' + focused.join(', '));
   await untilFrame(page, expectedFrame(sample, 160, 100, 0), 'the first frame');
 
   // What a newcomer reads around the screen.

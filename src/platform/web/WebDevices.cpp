@@ -39,6 +39,7 @@ EM_JS(int, PageTakeEvent, (int* ints, char* name, int nameSize), {
 // Sleeps until the page has an input event for the program.
 EM_ASYNC_JS(void, PageWaitForEvent, (), {
     if (Module.page.events.length) return;
+    Module.page.paused();
     await new Promise(function(resolve) { Module.page.wake = resolve; });
     Module.page.wake = null;
 });

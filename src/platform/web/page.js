@@ -135,7 +135,16 @@ function makePage(picture) {
       } else {
         description.textContent = '';
       }
-      (graphics ? graphicsCanvas : typing).focus({ preventScroll: true });
+      // The focus goes to the screen shown when the program waits: a start with a picture
+      // passes through the text screen on its way to the graphics one, and a text field
+      // that had the focus once costs the browser style and layout work at every frame.
+      page.focusWanted = true;
+    },
+    // The program waits for input.
+    paused() {
+      if (page !== current || !page.focusWanted) return;
+      page.focusWanted = false;
+      (page.graphics ? graphicsCanvas : typing).focus({ preventScroll: true });
     },
     putPixels(graphics, bytes, width, height, first, lines) {
       if (page !== current) return;
