@@ -236,6 +236,75 @@ TEST(WindowScale, DrawingTheChangedAreasGivesTheFullFrame)
     }
 }
 
+// Drawing only each line's changed pixels gives the same window, and the rectangles it names
+// hold every window pixel that changed: one or a few in a small window, and in a large one
+// rectangles that follow a moving lens's round shape, so fewer pixels go to the display.
+TEST(WindowScale, ChangedSpansDrawTheFrameAndNameEveryChangedPixel)
+{
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = 0x01000000u + static_cast<uint32_t>(i) * 0x010203u;
+    // A lens moved by a few pixels: everything under the new one changes, and the old one's
+    // rim goes back to the picture.
+    auto lensAt = [](int cx, int cy, uint8_t tint) {
+        std::vector<uint8_t> f = Base();
+        for (int y = cy - 40; y <= cy + 40; ++y)
+            for (int x = cx - 40; x <= cx + 40; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= 40 * 40)
+                    f[y * PictureColumns + x] = static_cast<uint8_t>((x * 7 + y * 3) ^ tint);
+        return f;
+    };
+    const std::vector<uint8_t> before = lensAt(150, 100, 0);
+    const std::vector<uint8_t> lens = lensAt(153, 101, 0x80);
+    std::vector<uint8_t> scattered = before;
+    for (int i = 0; i < 40; ++i) scattered[static_cast<std::size_t>(i * 1597 % 64000)] ^= 0xFF;
+    const std::vector<std::vector<uint8_t>> nexts = {lens, Patched(before, {{0, 0, 1, 200}, {319, 0, 320, 200}}),
+                                                     scattered};
+    for (auto [w, h] : {std::pair{960, 720}, std::pair{321, 241}, std::pair{1000, 600}, std::pair{3840, 2160}}) {
+        ScaleMaps maps;
+        BuildScaleMaps(maps, w, h);
+        for (std::size_t k = 0; k < nexts.size(); ++k) {
+            const std::vector<uint8_t>& next = nexts[k];
+            std::vector<uint32_t> want(static_cast<std::size_t>(w) * h), got(want.size());
+            DrawScaled(next.data(), colours, maps, reinterpret_cast<uint8_t*>(want.data()), w * 4, 0, true);
+            DrawScaled(before.data(), colours, maps, reinterpret_cast<uint8_t*>(got.data()), w * 4, 0, true);
+            const std::vector<uint32_t> old = got;
+            Area areas[MaxChangedAreas];
+            const int n = ChangedAreas(before.data(), next.data(), areas);
+            std::vector<bool> named(want.size());
+            int64_t namedPixels = 0, areaPixels = 0;
+            int requests = 0;
+            for (int i = 0; i < n; ++i) {
+                Area updates[PictureLines];
+                const int u = DrawChangedArea(before.data(), next.data(), colours, maps,
+                                              reinterpret_cast<uint8_t*>(got.data()), w * 4, areas[i], updates);
+                ASSERT_GT(u, 0);
+                ASSERT_LE(u, areas[i].H);
+                requests += u;
+                const Area cells = WindowCellsOf(maps.Box, areas[i]);
+                areaPixels += static_cast<int64_t>(cells.W) * cells.H;
+                for (int j = 0; j < u; ++j) {
+                    const Area& r = updates[j];
+                    ASSERT_TRUE(r.X >= cells.X && r.Y >= cells.Y && r.X + r.W <= cells.X + cells.W &&
+                                r.Y + r.H <= cells.Y + cells.H)
+                        << w << "x" << h << " " << Describe(&r, 1) << " outside " << Describe(&cells, 1);
+                    namedPixels += static_cast<int64_t>(r.W) * r.H;
+                    for (int y = r.Y; y < r.Y + r.H; ++y)
+                        for (int x = r.X; x < r.X + r.W; ++x) named[static_cast<std::size_t>(y) * w + x] = true;
+                }
+            }
+            ASSERT_TRUE(got == want) << w << "x" << h << " frame " << k;
+            for (std::size_t i = 0; i < want.size(); ++i)
+                ASSERT_TRUE(named[i] || old[i] == want[i]) << w << "x" << h << " frame " << k << " pixel " << i;
+            if (k == 0 && w == 3840) {
+                EXPECT_LT(namedPixels, areaPixels * 9 / 10) << "the rectangles follow the lens";
+            }
+            if (k == 0 && w == 960) {
+                EXPECT_LE(requests, 4) << "a few rectangles in a small window";
+            }
+        }
+    }
+}
+
 TEST(WindowScale, AnAreasCellsAreThoseThatShowItsPixels)
 {
     for (auto [w, h] : {std::pair{960, 720}, std::pair{1280, 800}, std::pair{321, 241}}) {

@@ -30,6 +30,9 @@ volatile sig_atomic_t Resized;
 volatile sig_atomic_t SuspendAsked;
 volatile sig_atomic_t Continued;
 int WakePipe[2] = {-1, -1};
+// Set before the pipe is written: a check with nothing to drain makes no system call, and the
+// window checks once per pass of the program's loop.
+volatile sig_atomic_t PipeWritten;
 
 int ExitCodeOf(int sig) { return sig == SIGINT ? 255 : 128 + sig; }
 
@@ -69,6 +72,7 @@ void OnSignal(int sig)
         StopSignal = sig;
     }
     if (WakePipe[1] >= 0) {
+        PipeWritten = 1;
         ssize_t ignored = write(WakePipe[1], "", 1);
         (void)ignored;
     }
@@ -152,7 +156,8 @@ int SignalWakeFd() { return WakePipe[0]; }
 
 void SignalsCheck()
 {
-    if (WakePipe[0] >= 0) {
+    if (WakePipe[0] >= 0 && PipeWritten) {
+        PipeWritten = 0;  // cleared first: a signal during the drain sets it again
         char sink[64];
         while (read(WakePipe[0], sink, sizeof sink) > 0) {
         }

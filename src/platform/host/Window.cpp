@@ -195,11 +195,14 @@ void Handle(const SDL_Event& e)
     }
 }
 
+// One read of the display connection, then SDL's queue: SDL_PollEvent would read the
+// connection again for every event taken, a few system calls each time.
 bool HandlePending()
 {
+    SDL_PumpEvents();
     bool any = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         Handle(e);
         any = true;
     }
@@ -232,6 +235,7 @@ int64_t PresentPeriod;
 int64_t LastPresent = NeverPresented;
 bool FramePending;
 int64_t FrameDue;
+bool JustRead;  // a wait read the window and the terminal, and no pass has run since
 
 int64_t NowNs()
 {
@@ -271,6 +275,9 @@ void PacedPresent()
     if (Presents != before) LastPresent = now;
 }
 
+// Until when nothing that comes can be shown: a refresh period after the last frame.
+int64_t QuietUntil() { return LastPresent != NeverPresented && Win == PacedWindow ? LastPresent + PresentPeriod : 0; }
+
 // Sleeps until the window, the terminal or a signal has something, or a held frame is due.
 // Nothing that comes while a frame is held can be shown before the frame is due, so that
 // sleep does not wake for input (a wake-up per pointer move costs more than the drawing):
@@ -281,7 +288,7 @@ void WaitForNews()
     if (FramePending && !FrameChanged()) FramePending = false;
     // Within a refresh period of the last frame no new one can be shown either: what comes
     // meanwhile is read when the period ends, in one go, and drawn once.
-    const int64_t quietUntil = LastPresent != NeverPresented && Win == PacedWindow ? LastPresent + PresentPeriod : 0;
+    const int64_t quietUntil = QuietUntil();
     const int64_t sleepUntil = FramePending ? FrameDue : quietUntil;
     bool came = false;
     if (FramePending || NowNs() < quietUntil) {
@@ -290,9 +297,10 @@ void WaitForNews()
     } else {
         SDL_Event e;
         if (woken ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, UnwokenWaitMs)) Handle(e);
+        HandlePending();
     }
-    HandlePending();
     came = TerminalPollKeys() || came;
+    JustRead = true;
     SignalsCheck();
     if (!came) PacedPresent();
 }
@@ -428,17 +436,17 @@ void WindowPresent()
     if (dacChanged || ColoursFormat != target->format->format) full = BuildColours(target->format) || full;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     auto* pixels = static_cast<uint8_t*>(target->pixels);
-    SDL_Rect rects[MaxChangedAreas];
+    SDL_Rect rects[PictureLines];  // no two areas share a line
     int count = 0;
     if (full) {
         DrawScaled(GraphicsMemory(), Colours, Maps, pixels, target->pitch, SDL_MapRGB(target->format, 0, 0, 0),
                    borders);
     } else {
+        Area updates[PictureLines];
         for (int i = 0; i < areas; ++i) {
-            const Area cells = WindowCellsOf(Maps.Box, changed[i]);
-            if (cells.W <= 0 || cells.H <= 0) continue;
-            DrawScaledArea(GraphicsMemory(), Colours, Maps, pixels, target->pitch, changed[i]);
-            rects[count++] = {cells.X, cells.Y, cells.W, cells.H};
+            const int n =
+                DrawChangedArea(Shown, GraphicsMemory(), Colours, Maps, pixels, target->pitch, changed[i], updates);
+            for (int k = 0; k < n; ++k) rects[count++] = {updates[k].X, updates[k].Y, updates[k].W, updates[k].H};
         }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -515,8 +523,17 @@ void WindowPump(bool wait)
     // A new window's first frame goes out before its first events are read: SDL answers
     // those (focus, keymap, pointer) with round trips the picture need not wait for.
     if (!ShownValid) PacedPresent();
-    bool news = HandlePending();
-    news = TerminalPollKeys() || news;
+    // Within a refresh period of the last frame, what came could not be shown before the
+    // period ends, when the wait reads it; and a wait just read everything: those passes read
+    // nothing (a fast pointer would otherwise cost a read of the display for every pass of
+    // the program's loop).
+    bool news = false;
+    if (JustRead)
+        JustRead = false;
+    else if (NowNs() >= QuietUntil()) {
+        news = HandlePending();
+        news = TerminalPollKeys() || news;
+    }
     PacedPresent();
     if (wait) {
         while (!RingHasKey()) WaitForNews();

@@ -144,6 +144,39 @@ void DrawScaledArea(const uint8_t* frame, const uint32_t* colours, const ScaleMa
     }
 }
 
+int DrawChangedArea(const uint8_t* shown, const uint8_t* frame, const uint32_t* colours, const ScaleMaps& m,
+                    uint8_t* pixels, int pitch, const Area& picture, Area* updates)
+{
+    auto size = [](const Area& a) { return static_cast<int64_t>(a.W) * a.H; };
+    int n = 0;
+    int64_t exact = 0;  // the window pixels of the lines in the last rectangle
+    for (int y = picture.Y; y < picture.Y + picture.H; ++y) {
+        const uint8_t* a = shown + y * PictureColumns;
+        const uint8_t* b = frame + y * PictureColumns;
+        if (std::memcmp(a, b, PictureColumns) == 0) continue;
+        const int x0 = std::max(FirstDiffering(a, b), picture.X);
+        const int x1 = std::min(LastDiffering(a, b) + 1, picture.X + picture.W);
+        if (x1 <= x0) continue;
+        const Area span{x0, y, x1 - x0, 1};
+        const Area cells = WindowCellsOf(m.Box, span);
+        if (cells.W <= 0 || cells.H <= 0) continue;
+        DrawScaledArea(frame, colours, m, pixels, pitch, span);
+        if (n > 0) {
+            Area& last = updates[n - 1];
+            const int left = std::min(last.X, cells.X), right = std::max(last.X + last.W, cells.X + cells.W);
+            const Area joined{left, last.Y, right - left, cells.Y + cells.H - last.Y};
+            if (last.Y + last.H == cells.Y && size(joined) - exact - size(cells) <= RequestCostPixels) {
+                last = joined;
+                exact += size(cells);
+                continue;
+            }
+        }
+        updates[n++] = cells;
+        exact = size(cells);
+    }
+    return n;
+}
+
 Area WindowCellsOf(const Letterbox& b, const Area& picture)
 {
     const int x0 = FirstCellOf(picture.X, b.W, PictureColumns);

@@ -44,6 +44,16 @@ void DrawScaled(const uint8_t* frame, const uint32_t* colours, const ScaleMaps& 
 // The same for the window cells that show a picture area only; the rest keeps what it holds.
 void DrawScaledArea(const uint8_t* frame, const uint32_t* colours, const ScaleMaps& m, uint8_t* pixels, int pitch,
                     const Area& picture);
+// The same for the pixels of an area that differ from `shown`, over pixels that hold `shown`:
+// each line from its first to its last changed pixel, so a moving lens costs its own pixels
+// and not the whole rectangle around its old and new places. The window rectangles that
+// changed go to `updates` (at most one per line of the area), lines joined while a
+// rectangle around them costs fewer extra window pixels than a request of its own would:
+// few requests in a small window, the lens's round shape in a large one. Returns their
+// number.
+constexpr int RequestCostPixels = 4096;
+int DrawChangedArea(const uint8_t* shown, const uint8_t* frame, const uint32_t* colours, const ScaleMaps& m,
+                    uint8_t* pixels, int pitch, const Area& picture, Area* updates);
 // The window cells that show a picture area (none for an area of no pixels).
 Area WindowCellsOf(const Letterbox& b, const Area& picture);
 
