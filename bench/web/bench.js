@@ -116,17 +116,17 @@ for (const f of photos) fs.copyFileSync(f, path.join(peers, path.basename(f)));
 const photoNames = [...photos.map((f) => path.basename(f)), 'rose.png'];
 
 // The renderer's main-thread CPU per pointer move, each move waited for to the frame shown
-// (the present, then two animation frames: the one that paints it and the next), over one
-// run of moves after a few that warm the page up.
-async function cpuPerMove(page, hook, count) {
+// (the present, then two animation frames: the one that paints it and the next), over a
+// run of moves after a few that bring the page up to speed.
+async function cpuPerMove(page, hook, count, from) {
   const box = await page.evaluate(() => {
     const r = document.getElementById('graphics').getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height };
   });
-  const moves = async (n) => page.evaluate(async (box, n, hook) => {
+  const moves = async (n, from) => page.evaluate(async (box, n, from, hook) => {
     const canvas = document.getElementById('graphics');
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-    for (let i = 0; i < n; ++i) {
+    for (let i = from; i < from + n; ++i) {
       const presented = new Promise((resolve) => {
         if (hook === 'page') pcxlens.onPresent = resolve; else window.presented = resolve;
       });
@@ -136,37 +136,41 @@ async function cpuPerMove(page, hook, count) {
       await frame();
       await frame();
     }
-  }, box, n, hook);
-  await moves(20);
+  }, box, n, from, hook);
+  await moves(5, from + 1000);
   const before = (await page.metrics()).TaskDuration;
-  await moves(count);
+  await moves(count, from);
   return ((await page.metrics()).TaskDuration - before) * 1000 / count;
 }
 
-// The lens move in rounds, the page and the plain page in turns, each freshly loaded, the
-// one first in a round second in the next: a slow spell of a busy machine falls on both
-// sides of a round. The ratio is of the medians, and each round's own is kept.
-const MoveRounds = 6, MovesPerRound = 100;
+// The lens move in rounds: the page and the plain page, each in a tab of its own, take
+// turns of a few moves (the one shown brought to the front, the other waiting hidden), so
+// that a slow spell of a busy machine falls on both sides of a round. The ratio is of the
+// medians, and each round's own is kept.
+const MoveRounds = 6, TurnsPerRound = 4, MovesPerTurn = 25;
 async function lensMoveRounds(page, base) {
-  const sides = {
-    page: async () => {
-      await page.goto(base + '?picture=demo.pcx');
-      await until(page, () => pcxlens.firstFrameAt !== null, null, 'the first frame');
-      return cpuPerMove(page, 'page', MovesPerRound);
-    },
-    plain: async () => {
-      await page.goto(base + 'extra/plain/index.html');
-      return cpuPerMove(page, 'plain', MovesPerRound);
-    },
-  };
+  await page.goto(base + '?picture=demo.pcx');
+  await until(page, () => pcxlens.firstFrameAt !== null, null, 'the first frame');
+  const plain = await page.browser().newPage();
+  await plain.setViewport({ width: 1000, height: 820 });
+  await plain.goto(base + 'extra/plain/index.html');
+  const sides = { page: [page, 'page'], plain: [plain, 'plain'] };
   const pageRuns = [], plainRuns = [], ratios = [];
-  for (let round = 0; round < MoveRounds; ++round) {
-    const got = {};
-    for (const side of round % 2 ? ['plain', 'page'] : ['page', 'plain']) got[side] = await sides[side]();
-    pageRuns.push(got.page);
-    plainRuns.push(got.plain);
-    ratios.push(got.page / got.plain);
+  for (let round = 0, from = 0; round < MoveRounds; ++round) {
+    const sum = { page: 0, plain: 0 };
+    for (let turn = 0; turn < TurnsPerRound; ++turn, from += MovesPerTurn) {
+      for (const side of (round + turn) % 2 ? ['plain', 'page'] : ['page', 'plain']) {
+        const [tab, hook] = sides[side];
+        await tab.bringToFront();
+        sum[side] += await cpuPerMove(tab, hook, MovesPerTurn, from) / TurnsPerRound;
+      }
+    }
+    pageRuns.push(sum.page);
+    plainRuns.push(sum.plain);
+    ratios.push(sum.page / sum.plain);
   }
+  await page.bringToFront();
+  await plain.close();
   return { page: median(pageRuns), plain: median(plainRuns), ratio: median(pageRuns) / median(plainRuns), ratios };
 }
 
@@ -247,7 +251,7 @@ const second = () => run(async (page, base) => {
   const yes = (met) => (met ? 'yes' : 'no');
   const slowest = Math.max(...slow), fastest = Math.min(...slow);
   const rows = [
-    [`a lens move to the frame shown: renderer CPU per move (median of ${MoveRounds} rounds of ${MovesPerRound})`,
+    [`a lens move to the frame shown: renderer CPU per move (median of ${MoveRounds} rounds of ${TurnsPerRound * MovesPerTurn})`,
      ms(move.page), ms(move.plain) + ' (a plain-JavaScript canvas page, the same blit)',
      `${move.ratio.toFixed(2)}x (rounds ${Math.min(...move.ratios).toFixed(2)}-${Math.max(...move.ratios).toFixed(2)})`,
      'at most 1.2x, every round', yes(move.ratio <= 1.2 && move.ratios.every((r) => r <= 1.2))],
