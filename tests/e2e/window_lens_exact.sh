@@ -22,8 +22,20 @@ for p in 80,60 250,150 40,40 280,160 160,100 41,159 279,41; do
     ok "lens centre exactly under the pointer at $p"
 done
 
-# The pointer at the window's corners: the lens goes as far as its range, and no further.
+# A fast pointer: hundreds of moves as one burst, faster than frames are shown. The lens ends
+# exactly where the pointer does, the last move not lost among the others.
 read -r w h <<<"$(window_size)"
+burst=()
+for i in $(seq 0 399); do
+    burst+=(mousemove --window "$WIN" $((w / 4 + (i * 37) % (w / 2))) $((h / 4 + (i * 23) % (h / 2))))
+done
+# shellcheck disable=SC2046
+burst+=(mousemove --window "$WIN" $(window_point 200 70 $w $h))
+xdotool "${burst[@]}"
+shot_until "$WORK/burst.png" exact 160 30 || fail "after a burst of moves the lens is not under the pointer's last place"
+ok "after a burst of 400 moves the lens is exactly under the pointer's last place"
+
+# The pointer at the window's corners: the lens goes as far as its range, and no further.
 point_at 100 100
 shot_until "$WORK/mid.png" exact 60 60 || fail "the lens did not come to 100,100"
 xdotool mousemove --window "$WIN" $((w - 1)) $((h - 1))

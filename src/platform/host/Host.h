@@ -72,6 +72,13 @@ void DisplayCheckQuit(SDL_Window* window);
 // SDL's reason for the last failure; never null, even where SDL had no memory to say it.
 const char* SdlReason();
 
+// On X11, pointer motion as hints: one motion event until the pointer is asked for again
+// (false where the window is not X11's). The query gives the pointer's place now, in window
+// coordinates, and asks for the next hint.
+bool PointerHintsStart(SDL_Window* window);
+bool PointerHintsQuery(int& x, int& y);
+void PointerHintsStop();
+
 // Wakes the window's event wait when the terminal types (TerminalWakeFd, as each wait
 // begins) or a signal comes. WakeArm is false
 // when nothing will wake it: the wait must then look again by itself.

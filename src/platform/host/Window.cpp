@@ -52,7 +52,9 @@ bool PointerHidden;
 bool PlacePending;
 int PlaceX, PlaceY;
 IdlePasses Idle;
-bool Fullscreen;  // the window opens on the whole screen (--fullscreen)
+bool Hints;         // pointer motion comes as hints (X11)
+bool MotionHinted;  // one came since the pointer was last asked for
+bool Fullscreen;    // the window opens on the whole screen (--fullscreen)
 
 void Push(uint8_t character, uint8_t scan) { KeyboardPush(character, scan); }
 
@@ -167,6 +169,7 @@ void Handle(const SDL_Event& e)
         case SDL_MOUSEMOTION:
             PlacePending = false;
             PointerAt(e.motion.x, e.motion.y);
+            MotionHinted = Hints;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -206,6 +209,11 @@ bool HandlePending()
         Handle(e);
         any = true;
     }
+    // A hint says only that the pointer moved: where it is now is asked, which also asks for
+    // the next hint.
+    int x, y;
+    if (MotionHinted && PointerHintsQuery(x, y)) PointerAt(x, y);
+    MotionHinted = false;
     return any;
 }
 
@@ -316,6 +324,8 @@ void OpenWindow()
     // Below this size some picture pixels would have no window pixel to point at.
     SDL_SetWindowMinimumSize(Win, PictureColumns, PictureColumns * 3 / 4);
     UpdatePointerBox();
+    Hints = PointerHintsStart(Win);
+    MotionHinted = false;
     ShownValid = false;
     NeedFull = true;
     Latch = {};
@@ -331,6 +341,8 @@ void OpenWindow()
 void CloseWindow()
 {
     if (Win == nullptr) return;
+    PointerHintsStop();
+    Hints = false;
     SDL_DestroyWindow(Win);
     Win = nullptr;
     SDL_FreeSurface(Shadow);
