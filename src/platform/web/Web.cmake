@@ -29,7 +29,7 @@ target_link_options(pcxlens-web PRIVATE
   # The page downloads the program before its first frame: the smallest code, and of
   # Emscripten's run time only what the page uses (the module's settings it passes, no
   # errno kept for JavaScript, no eval, the browser's TextDecoder).
-  -Oz -sSUPPORT_ERRNO=0 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
+  -Oz -mbulk-memory -sSUPPORT_ERRNO=0 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
   -sINCOMING_MODULE_JS_API=[arguments,instantiateWasm,preRun,print,printErr,onAbort]
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=16384
   # The program waits only in direct calls (the page's event wait and its halt); its function
