@@ -47,6 +47,8 @@
 // Last: the X headers it brings define names such as Status.
 #include <SDL_syswm.h>
 
+#include <X11/Xutil.h>
+
 void HostNoteForEnd(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 void DevVideoModeChanged(uint8_t mode) { WindowVideoModeChanged(mode); }
 void DevPumpInput(bool wait) { WindowPump(wait); }
@@ -392,15 +394,22 @@ void CheckHostMatchesFullDrawing()
     for (int n = 0; n <= LensSteps; ++n) HostShow(Lens, n);
     SDL_FillRect(FloorSurface, nullptr, SDL_MapRGB(FloorSurface->format, 0, 0, 0));
     FloorShowAll(Lens, LensSteps);
-    SDL_Surface* host = SDL_GetWindowSurface(HostWindow);
-    if (host == nullptr || host->w != FloorSurface->w || host->h != FloorSurface->h ||
-        host->format->format != FloorSurface->format->format)
-        Fail("the host's window surface is not like the floor's");
-    for (int y = 0; y < host->h; ++y)
-        if (std::memcmp(static_cast<uint8_t*>(host->pixels) + y * host->pitch,
-                        static_cast<uint8_t*>(FloorSurface->pixels) + y * FloorSurface->pitch,
-                        static_cast<std::size_t>(host->w) * 4) != 0)
-            Fail("the host's window differs from a full drawing of the same frame at row " + std::to_string(y));
+    // What the server shows in the host's window, read back from it.
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(HostWindow, &wm) || wm.subsystem != SDL_SYSWM_X11) Fail("the host's window is not X11's");
+    XImage* host = XGetImage(wm.info.x11.display, wm.info.x11.window, 0, 0, static_cast<unsigned>(FloorSurface->w),
+                             static_cast<unsigned>(FloorSurface->h), AllPlanes, ZPixmap);
+    if (host == nullptr || host->bits_per_pixel != 32) Fail("the host's window cannot be read back as 32-bit pixels");
+    for (int y = 0; y < FloorSurface->h; ++y)
+        for (int x = 0; x < FloorSurface->w; ++x) {
+            uint32_t a, b;
+            std::memcpy(&a, host->data + y * host->bytes_per_line + x * 4, 4);
+            std::memcpy(&b, static_cast<uint8_t*>(FloorSurface->pixels) + y * FloorSurface->pitch + x * 4, 4);
+            if ((a & 0xFFFFFF) != (b & 0xFFFFFF))
+                Fail("the host's window differs from a full drawing of the same frame at row " + std::to_string(y));
+        }
+    XDestroyImage(host);
 }
 
 void FindXDisplay()

@@ -137,7 +137,8 @@ wait_for() {
 start_display() {
     for _ in 1 2 3; do
         rm -f "$WORK/display"
-        Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -noreset \
+        # shellcheck disable=SC2086
+        Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -noreset ${XVFB_OPTIONS:-} \
             3>"$WORK/display" </dev/null >>"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         # The number comes with a line end once the server listens. One that dies first

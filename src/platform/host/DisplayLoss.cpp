@@ -18,14 +18,6 @@ namespace {
 
 pthread_t MainThread;
 
-// Xlib's and libwayland's entry points, looked up in the copies SDL has loaded: a display
-// library SDL did not load cannot have lost its display.
-void* LoadedSymbol(const char* library, const char* name)
-{
-    void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
-    return handle != nullptr ? dlsym(handle, name) : nullptr;
-}
-
 using XIoHandlerFn = int (*)(void*);
 using XSetIoHandlerFn = XIoHandlerFn (*)(XIoHandlerFn);
 using XErrorHandlerFn = int (*)(void*, void*);
@@ -108,6 +100,13 @@ std::string CurrentDisplayName()
 }
 
 }  // namespace
+
+// A display library SDL did not load cannot have lost its display, nor does SDL use it.
+void* LoadedSymbol(const char* library, const char* name)
+{
+    void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+    return handle != nullptr ? dlsym(handle, name) : nullptr;
+}
 
 const char* SdlReason()
 {

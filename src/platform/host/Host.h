@@ -69,6 +69,9 @@ void DisplayCheckQuit(SDL_Window* window);
 // The display is there but cannot show the window (none, or no pixels to draw into): the
 // program ends with the same code and one line naming the display, what it lacks and why.
 [[noreturn]] void DisplayUnusable(const char* what);
+// An entry point of a display library (libX11.so.6, libXext.so.6, ...) in the copy SDL
+// loaded, null where SDL loaded none.
+void* LoadedSymbol(const char* library, const char* name);
 // SDL's reason for the last failure; never null, even where SDL had no memory to say it.
 const char* SdlReason();
 
@@ -78,6 +81,16 @@ const char* SdlReason();
 bool PointerHintsStart(SDL_Window* window);
 bool PointerHintsQuery(int& x, int& y);
 void PointerHintsStop();
+
+// On X11, the window's pixels in shared memory of the host's own (false where the window is
+// not X11's or the server shares no memory): the pixels for the window's size (null when the
+// server will not take them; fresh when they hold nothing shown yet), put to the window without
+// waiting for the server; the pixels are handed out again once it has read the last ones.
+bool XShmFrameStart(SDL_Window* window);
+uint8_t* XShmFramePixels(int w, int h, int& pitch, bool& fresh);
+struct SDL_Rect;
+void XShmFramePut(const SDL_Rect* rects, int count);
+void XShmFrameStop();
 
 // Wakes the window's event wait when the terminal types (TerminalWakeFd, as each wait
 // begins) or a signal comes. WakeArm is false

@@ -8,7 +8,6 @@
 // (touch) stays as it was.
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <dlfcn.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -27,13 +26,6 @@ using SelectEventsFn = int (*)(Display*, Window, XIEventMask*, int);
 QueryPointerFn QueryPointer;
 Display* HintDisplay;
 Window HintWindow;
-
-// The libraries' entry points in the copies SDL loaded; one SDL did not load it does not use.
-void* LoadedSymbol(const char* library, const char* name)
-{
-    void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
-    return handle != nullptr ? dlsym(handle, name) : nullptr;
-}
 
 // Takes XInput 2's motion off the window, for every device selection that has it.
 void MotionBackToCoreEvents(Display* display, Window window, FreeFn xfree)

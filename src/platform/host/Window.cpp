@@ -29,7 +29,9 @@ bool VideoUp;
 uint32_t WakeEvent;
 bool WakeStarted;
 SDL_Window* Win;
-SDL_Surface* Shadow;  // for window surfaces that are not 32-bit
+SDL_Surface* Shadow;      // for window surfaces that are not 32-bit
+bool OwnFrame;            // X11: the window's pixels are the host's own shared memory
+SDL_Surface* OwnSurface;  // those pixels as a surface
 // The surfaces the frame on screen was drawn into: another one holds none of it.
 SDL_Surface* DrawnSurface;
 SDL_Surface* DrawnTarget;
@@ -217,6 +219,26 @@ bool HandlePending()
     return any;
 }
 
+// The host's own pixels for the window's size, as a surface; null where the server will not
+// share memory of that size.
+SDL_Surface* OwnPixels(bool& fresh)
+{
+    int w = 0, h = 0, pitch = 0;
+    SDL_GetWindowSize(Win, &w, &h);
+    uint8_t* pixels = XShmFramePixels(w, h, pitch, fresh);
+    if (pixels == nullptr) {
+        SDL_FreeSurface(OwnSurface);
+        OwnSurface = nullptr;
+        return nullptr;
+    }
+    if (fresh || OwnSurface == nullptr) {
+        SDL_FreeSurface(OwnSurface);
+        OwnSurface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_XRGB8888);
+        fresh = true;
+    }
+    return OwnSurface;
+}
+
 // True when a colour differs from what the pixels on screen were drawn with.
 bool BuildColours(const SDL_PixelFormat* format)
 {
@@ -320,7 +342,8 @@ void OpenWindow()
         SDL_CreateWindow("pcxlens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth, DefaultHeight, flags);
     if (Win == nullptr) DisplayUnusable("gives no window");
     // Asked now, so that a display with nothing to draw into ends here and not in a blank window.
-    if (SDL_GetWindowSurface(Win) == nullptr) DisplayUnusable("gives the window nothing to draw into");
+    OwnFrame = XShmFrameStart(Win);
+    if (!OwnFrame && SDL_GetWindowSurface(Win) == nullptr) DisplayUnusable("gives the window nothing to draw into");
     // Below this size some picture pixels would have no window pixel to point at.
     SDL_SetWindowMinimumSize(Win, PictureColumns, PictureColumns * 3 / 4);
     UpdatePointerBox();
@@ -343,6 +366,10 @@ void CloseWindow()
     if (Win == nullptr) return;
     PointerHintsStop();
     Hints = false;
+    SDL_FreeSurface(OwnSurface);
+    OwnSurface = nullptr;
+    XShmFrameStop();
+    OwnFrame = false;
     SDL_DestroyWindow(Win);
     Win = nullptr;
     SDL_FreeSurface(Shadow);
@@ -427,7 +454,14 @@ void WindowPresent()
     const int areas = ShownValid ? ChangedAreas(Shown, GraphicsMemory(), changed) : 0;
     const bool dacChanged = !ColoursValid || DacChangeCount() != ColoursDac;
     if (ShownValid && areas == 0 && !dacChanged && !NeedFull) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(Win);
+    bool newPixels = false;
+    SDL_Surface* surface = OwnFrame ? OwnPixels(newPixels) : SDL_GetWindowSurface(Win);
+    if (surface == nullptr && OwnFrame) {
+        // The server took no shared memory of this size: SDL's way from here on.
+        XShmFrameStop();
+        OwnFrame = false;
+        surface = SDL_GetWindowSurface(Win);
+    }
     if (surface == nullptr) DisplayUnusable("gives the window nothing to draw into");
     SDL_Surface* target = surface;
     if (surface->format->BytesPerPixel != 4) {
@@ -440,7 +474,7 @@ void WindowPresent()
     }
     // Only what changed is drawn again, into pixels that hold the frame on screen; anything
     // else that may have touched them (new surfaces, a new size, other colours) draws all.
-    const bool fresh = surface != DrawnSurface || target != DrawnTarget || surface->pixels != DrawnPixels;
+    const bool fresh = newPixels || surface != DrawnSurface || target != DrawnTarget || surface->pixels != DrawnPixels;
     const bool resized = Maps.WindowW != target->w || Maps.WindowH != target->h;
     if (resized) BuildScaleMaps(Maps, target->w, target->h);
     const bool borders = NeedFull || fresh || resized;
@@ -462,7 +496,13 @@ void WindowPresent()
         }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (full) {
+    if (OwnFrame) {
+        const SDL_Rect all{0, 0, target->w, target->h};
+        if (full)
+            XShmFramePut(&all, 1);
+        else
+            XShmFramePut(rects, count);
+    } else if (full) {
         if (target != surface) SDL_BlitSurface(Shadow, nullptr, surface, nullptr);
         SDL_UpdateWindowSurface(Win);
     } else if (count > 0) {

@@ -1,0 +1,190 @@
+// On X11 the window's pixels are shared memory of the host's own, put to the window without
+// waiting for the server: SDL's window update waits for a round trip after every frame, which
+// costs a fast pointer more than the drawing. The server copies what is put in the order of
+// the requests, so the pixels are written again only once it has answered a later request
+// (any event or reply says how far it got); before that, and only then, the host waits.
+// Where the server has no shared memory for us (a remote display), SDL's update stays.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include "platform/host/Host.h"
+
+namespace {
+
+using QueryExtensionFn = Bool (*)(Display*);
+using CreateImageFn = XImage* (*)(Display*, Visual*, unsigned, int, char*, XShmSegmentInfo*, unsigned, unsigned);
+using AttachFn = Bool (*)(Display*, XShmSegmentInfo*);
+using DetachFn = Bool (*)(Display*, XShmSegmentInfo*);
+using PutImageFn = Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool);
+using GetAttributesFn = Status (*)(Display*, Window, XWindowAttributes*);
+using CreateGcFn = GC (*)(Display*, Drawable, unsigned long, XGCValues*);
+using FreeGcFn = int (*)(Display*, GC);
+using SyncFn = int (*)(Display*, Bool);
+using FlushFn = int (*)(Display*);
+using ErrorHandlerFn = int (*)(Display*, XErrorEvent*);
+using SetErrorHandlerFn = ErrorHandlerFn (*)(ErrorHandlerFn);
+
+struct {
+    CreateImageFn CreateImage;
+    AttachFn Attach;
+    DetachFn Detach;
+    PutImageFn PutImage;
+    CreateGcFn CreateGc;
+    FreeGcFn FreeGc;
+    SyncFn Sync;
+    FlushFn Flush;
+    SetErrorHandlerFn SetErrorHandler;
+} X;
+
+Display* FrameDisplay;
+Window FrameWindow;
+Visual* FrameVisual;
+int FrameDepth;
+GC FrameGc;
+XShmSegmentInfo Segment{};
+XImage* Image;
+unsigned long LastPut;  // the request that put the last frame
+bool PutPending;        // not yet known to be done
+bool AttachFailed;
+
+template <typename Fn>
+bool Load(Fn& fn, const char* library, const char* name)
+{
+    fn = reinterpret_cast<Fn>(LoadedSymbol(library, name));
+    return fn != nullptr;
+}
+
+int OnAttachError(Display*, XErrorEvent*)
+{
+    AttachFailed = true;
+    return 0;
+}
+
+// The server has read the last frame's pixels: it answered a request that came after it.
+void WaitForLastPut()
+{
+    if (!PutPending) return;
+    if (static_cast<long>(LastKnownRequestProcessed(FrameDisplay) - LastPut) < 0) X.Sync(FrameDisplay, False);
+    PutPending = false;
+}
+
+void FreeImage()
+{
+    if (Image == nullptr) return;
+    WaitForLastPut();
+    X.Detach(FrameDisplay, &Segment);
+    X.Sync(FrameDisplay, False);
+    shmdt(Segment.shmaddr);
+    Image->data = nullptr;
+    XDestroyImage(Image);
+    Image = nullptr;
+    Segment = {};
+}
+
+}  // namespace
+
+bool XShmFrameStart(SDL_Window* window)
+{
+    FrameDisplay = nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    QueryExtensionFn query;
+    GetAttributesFn attributes;
+    if (!Load(query, "libXext.so.6", "XShmQueryExtension") || !Load(X.CreateImage, "libXext.so.6", "XShmCreateImage") ||
+        !Load(X.Attach, "libXext.so.6", "XShmAttach") || !Load(X.Detach, "libXext.so.6", "XShmDetach") ||
+        !Load(X.PutImage, "libXext.so.6", "XShmPutImage") || !Load(attributes, "libX11.so.6", "XGetWindowAttributes") ||
+        !Load(X.CreateGc, "libX11.so.6", "XCreateGC") || !Load(X.FreeGc, "libX11.so.6", "XFreeGC") ||
+        !Load(X.Sync, "libX11.so.6", "XSync") || !Load(X.Flush, "libX11.so.6", "XFlush") ||
+        !Load(X.SetErrorHandler, "libX11.so.6", "XSetErrorHandler"))
+        return false;
+    // The put as a linked call would find it, so that a preloaded library sees it too.
+    if (auto put = reinterpret_cast<PutImageFn>(dlsym(RTLD_DEFAULT, "XShmPutImage"))) X.PutImage = put;
+    Display* display = info.info.x11.display;
+    XWindowAttributes a{};
+    if (!query(display) || !attributes(display, info.info.x11.window, &a)) return false;
+    // The frame is drawn as 32-bit XRGB: a visual of other pixels keeps SDL's conversion.
+    if (a.depth != 24 || a.visual->red_mask != 0xFF0000 || a.visual->green_mask != 0xFF00 ||
+        a.visual->blue_mask != 0xFF)
+        return false;
+    FrameDisplay = display;
+    FrameWindow = info.info.x11.window;
+    FrameVisual = a.visual;
+    FrameDepth = a.depth;
+    FrameGc = X.CreateGc(display, FrameWindow, 0, nullptr);
+    return true;
+}
+
+uint8_t* XShmFramePixels(int w, int h, int& pitch, bool& fresh)
+{
+    fresh = false;
+    if (FrameDisplay == nullptr) return nullptr;
+    if (Image != nullptr && Image->width == w && Image->height == h) {
+        WaitForLastPut();
+        pitch = Image->bytes_per_line;
+        return reinterpret_cast<uint8_t*>(Image->data);
+    }
+    FreeImage();
+    Image = X.CreateImage(FrameDisplay, FrameVisual, static_cast<unsigned>(FrameDepth), ZPixmap, nullptr, &Segment,
+                          static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (Image == nullptr) return nullptr;
+    if (Image->bits_per_pixel != 32 || Image->byte_order != LSBFirst) {
+        XDestroyImage(Image);
+        Image = nullptr;
+        return nullptr;
+    }
+    Segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(Image->bytes_per_line) * h, IPC_CREAT | 0600);
+    void* at = Segment.shmid >= 0 ? shmat(Segment.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+    if (at == reinterpret_cast<void*>(-1)) {
+        if (Segment.shmid >= 0) shmctl(Segment.shmid, IPC_RMID, nullptr);
+        XDestroyImage(Image);
+        Image = nullptr;
+        return nullptr;
+    }
+    Segment.shmaddr = Image->data = static_cast<char*>(at);
+    Segment.readOnly = False;
+    AttachFailed = false;
+    const ErrorHandlerFn before = X.SetErrorHandler(OnAttachError);
+    X.Attach(FrameDisplay, &Segment);
+    X.Sync(FrameDisplay, False);
+    X.SetErrorHandler(before);
+    // Marked for removal now: it goes when both sides have let go, even if we end abruptly.
+    shmctl(Segment.shmid, IPC_RMID, nullptr);
+    if (AttachFailed) {
+        shmdt(Segment.shmaddr);
+        Image->data = nullptr;
+        XDestroyImage(Image);
+        Image = nullptr;
+        Segment = {};
+        return nullptr;
+    }
+    fresh = true;
+    pitch = Image->bytes_per_line;
+    return reinterpret_cast<uint8_t*>(Image->data);
+}
+
+void XShmFramePut(const SDL_Rect* rects, int count)
+{
+    if (Image == nullptr || count <= 0) return;
+    for (int i = 0; i < count; ++i)
+        X.PutImage(FrameDisplay, FrameWindow, FrameGc, Image, rects[i].x, rects[i].y, rects[i].x, rects[i].y,
+                   static_cast<unsigned>(rects[i].w), static_cast<unsigned>(rects[i].h), False);
+    LastPut = NextRequest(FrameDisplay) - 1;
+    PutPending = true;
+    X.Flush(FrameDisplay);
+}
+
+void XShmFrameStop()
+{
+    if (FrameDisplay == nullptr) return;
+    FreeImage();
+    X.FreeGc(FrameDisplay, FrameGc);
+    FrameDisplay = nullptr;
+}
