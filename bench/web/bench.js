@@ -83,7 +83,8 @@ const first = () => run(async (page, base) => {
     return times;
   }, at.box);
 
-  const webBytes = gzipped(['pcxlens.wasm', 'pcxlens.js'].map((f) => path.join(siteDir, f)));
+  // The program's script is inside the page, with the page's own.
+  const webBytes = gzipped(['pcxlens.wasm', 'index.html'].map((f) => path.join(siteDir, f)));
   const nativeBytes = gzipped([process.env.PCX_BENCH_VIEWER]);
   const idleNative = await nativeIdleCpu();
 
@@ -96,7 +97,7 @@ const first = () => run(async (page, base) => {
     ['page load to the first frame of the sample (median of 9)', ms(median(loads)), 'at most 300 ms',
      ms(native.startToFirstFrameMs) + ' (program start to first frame, no window)'],
     ['CPU with nothing happening, over 5 s', pct(idleCpu) + ' of a core', 'under 1%', pct(idleNative) + ' (the window)'],
-    ['.wasm and .js, gzip', kb(webBytes), 'at most 400 KB', kb(nativeBytes) + ' (the binary, with its symbols)'],
+    ['.wasm and the page with its scripts, gzip', kb(webBytes), 'at most 400 KB', kb(nativeBytes) + ' (the binary, with its symbols)'],
   ];
   console.log('| Figure | Web page | Goal | Native program |');
   console.log('|---|---|---|---|');
@@ -115,16 +116,17 @@ for (const f of photos) fs.copyFileSync(f, path.join(peers, path.basename(f)));
 const photoNames = [...photos.map((f) => path.basename(f)), 'rose.png'];
 
 // The renderer's main-thread CPU per pointer move, each move waited for to the frame shown
-// (the present, then two animation frames: the one that paints it and the next).
-async function cpuPerMove(page, canvasId, hook) {
-  const box = await page.evaluate((id) => {
-    const r = document.getElementById(id).getBoundingClientRect();
+// (the present, then two animation frames: the one that paints it and the next), over a
+// run of moves after a few that bring the page up to speed.
+async function cpuPerMove(page, hook, count, from) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('graphics').getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height };
-  }, canvasId);
-  const moves = async (n) => page.evaluate(async (box, n, id, hook) => {
-    const canvas = document.getElementById(id);
+  });
+  const moves = async (n, from) => page.evaluate(async (box, n, from, hook) => {
+    const canvas = document.getElementById('graphics');
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-    for (let i = 0; i < n; ++i) {
+    for (let i = from; i < from + n; ++i) {
       const presented = new Promise((resolve) => {
         if (hook === 'page') pcxlens.onPresent = resolve; else window.presented = resolve;
       });
@@ -134,15 +136,42 @@ async function cpuPerMove(page, canvasId, hook) {
       await frame();
       await frame();
     }
-  }, box, n, canvasId, hook);
-  await moves(20);
-  const runs = [];
-  for (let k = 0; k < 5; ++k) {
-    const before = (await page.metrics()).TaskDuration;
-    await moves(60);
-    runs.push(((await page.metrics()).TaskDuration - before) * 1000 / 60);
+  }, box, n, from, hook);
+  await moves(5, from + 1000);
+  const before = (await page.metrics()).TaskDuration;
+  await moves(count, from);
+  return ((await page.metrics()).TaskDuration - before) * 1000 / count;
+}
+
+// The lens move in rounds: the page and the plain page, each in a tab of its own, take
+// turns of a few moves (the one shown brought to the front, the other waiting hidden), so
+// that a slow spell of a busy machine falls on both sides of a round. The ratio is of the
+// medians, and each round's own is kept.
+const MoveRounds = 6, TurnsPerRound = 4, MovesPerTurn = 25;
+async function lensMoveRounds(page, base) {
+  await page.goto(base + '?picture=demo.pcx');
+  await until(page, () => pcxlens.firstFrameAt !== null, null, 'the first frame');
+  const plain = await page.browser().newPage();
+  await plain.setViewport({ width: 1000, height: 820 });
+  await plain.goto(base + 'extra/plain/index.html');
+  const sides = { page: [page, 'page'], plain: [plain, 'plain'] };
+  const pageRuns = [], plainRuns = [], ratios = [];
+  for (let round = 0, from = 0; round < MoveRounds; ++round) {
+    const sum = { page: 0, plain: 0 };
+    for (let turn = 0; turn < TurnsPerRound; ++turn, from += MovesPerTurn) {
+      for (const side of (round + turn) % 2 ? ['plain', 'page'] : ['page', 'plain']) {
+        const [tab, hook] = sides[side];
+        await tab.bringToFront();
+        sum[side] += await cpuPerMove(tab, hook, MovesPerTurn, from) / TurnsPerRound;
+      }
+    }
+    pageRuns.push(sum.page);
+    plainRuns.push(sum.plain);
+    ratios.push(sum.page / sum.plain);
   }
-  return median(runs);
+  await page.bringToFront();
+  await plain.close();
+  return { page: median(pageRuns), plain: median(plainRuns), ratio: median(pageRuns) / median(plainRuns), ratios };
 }
 
 // PSNR (RGB) and SSIM (luma, 8x8 windows) of two pictures of the same size, as RGB bytes.
@@ -182,11 +211,7 @@ const displayed = (file, fit) => childProcess.execFileSync('convert', [file + '[
 
 const second = () => run(async (page, base) => {
   await page.setViewport({ width: 1000, height: 820 });
-  await page.goto(base + '?picture=demo.pcx');
-  await until(page, () => pcxlens.firstFrameAt !== null, null, 'the first frame');
-  const pageMove = await cpuPerMove(page, 'graphics', 'page');
-  await page.goto(base + 'extra/plain/index.html');
-  const plainMove = await cpuPerMove(page, 'graphics', 'plain');
+  const move = await lensMoveRounds(page, base);
 
   // Slow 4G as its figures say: 150 ms round trips, 1.6 Mbit/s down, 750 kbit/s up; no cache,
   // no service worker, every file compressed by the server.
@@ -223,18 +248,25 @@ const second = () => run(async (page, base) => {
   }
 
   const ms = (v) => v.toFixed(2) + ' ms';
+  const yes = (met) => (met ? 'yes' : 'no');
+  const slowest = Math.max(...slow), fastest = Math.min(...slow);
   const rows = [
-    ['a lens move to the frame shown: renderer CPU per move (median of 5 runs of 60)', ms(pageMove),
-     'at most 1.2x the peer', ms(plainMove) + ' (a plain-JavaScript canvas page, the same blit)'],
-    ['page load to the first frame of the sample, emulated slow 4G (150 ms, 1.6 Mbit/s), gzip (median of 5)',
-     ms(median(slow)), 'at most 600 ms', '-'],
+    [`a lens move to the frame shown: renderer CPU per move (median of ${MoveRounds} rounds of ${TurnsPerRound * MovesPerTurn})`,
+     ms(move.page), ms(move.plain) + ' (a plain-JavaScript canvas page, the same blit)',
+     `${move.ratio.toFixed(2)}x (rounds ${Math.min(...move.ratios).toFixed(2)}-${Math.max(...move.ratios).toFixed(2)})`,
+     'at most 1.2x, every round', yes(move.ratio <= 1.2 && move.ratios.every((r) => r <= 1.2))],
+    [`page load to the first frame of the sample, emulated slow 4G (150 ms, 1.6 Mbit/s), gzip (median of ${slow.length})`,
+     `${ms(median(slow))} (${fastest.toFixed(0)}-${slowest.toFixed(0)} ms)`, '-', '-', 'at most 600 ms',
+     yes(median(slow) <= 600)],
     ...quality.map((q) => [`conversion of ${q.name}: PSNR, SSIM in the 4:3 display space`,
-      `${q.page.psnr.toFixed(2)} dB, ${q.page.ssim.toFixed(3)}`, 'within 1 dB of the converter',
-      `${q.native.psnr.toFixed(2)} dB, ${q.native.ssim.toFixed(3)} (pcxlens-convert)`]),
+      `${q.page.psnr.toFixed(2)} dB, ${q.page.ssim.toFixed(3)}`,
+      `${q.native.psnr.toFixed(2)} dB, ${q.native.ssim.toFixed(3)} (pcxlens-convert)`,
+      `${(q.page.psnr - q.native.psnr).toFixed(2)} dB`, 'within 1 dB of the converter',
+      yes(q.page.psnr >= q.native.psnr - 1)]),
   ];
   console.log('');
-  console.log('| Figure | Web page | Goal | Peer |');
-  console.log('|---|---|---|---|');
+  console.log('| Figure | Web page | Peer | Ratio | Goal | Met |');
+  console.log('|---|---|---|---|---|---|');
   for (const r of rows) console.log('| ' + r.join(' | ') + ' |');
   fs.rmSync(peers, { recursive: true, force: true });
 }, peers, { quiet: true, gzip: true });

@@ -111,4 +111,31 @@ TEST(WebScreen, GraphicsGoThroughThePixelMaskAndTheWidenedDac)
     EXPECT_EQ(rgba[static_cast<std::size_t>(12 * 320) * 4], 0);  // line 12 too
 }
 
+TEST(WebScreen, ChangedLinesSpanTheFirstToTheLastDifferingLine)
+{
+    // Each case changes these pixels (line, column) of an equal frame.
+    struct Case {
+        std::vector<std::pair<int, int>> changed;
+        int first, end;
+    };
+    const Case cases[] = {
+        {{{0, 0}}, 0, 1},                 // the first pixel
+        {{{199, 319}}, 199, 200},         // the last pixel
+        {{{57, 7}}, 57, 58},              // the last byte of a word
+        {{{57, 8}}, 57, 58},              // the first byte of the next
+        {{{20, 100}, {99, 3}}, 20, 100},  // a band, the lines between it unchanged
+        {{{0, 319}, {199, 0}}, 0, 200},   // the whole height
+    };
+    std::vector<uint8_t> same(64000, 7);
+    const LineRange none = ChangedLines(same.data(), same.data());
+    EXPECT_EQ(none.First, none.End) << "nothing changed";
+    for (const Case& c : cases) {
+        std::vector<uint8_t> shown(64000, 7), now(64000, 7);
+        for (const auto& [line, column] : c.changed) now[static_cast<std::size_t>(line * 320 + column)] = 8;
+        const LineRange r = ChangedLines(shown.data(), now.data());
+        EXPECT_EQ(r.First, c.first) << c.changed.size() << " changes";
+        EXPECT_EQ(r.End, c.end) << c.changed.size() << " changes";
+    }
+}
+
 }  // namespace

@@ -10,9 +10,9 @@ const messageShown = () => page => page.evaluate(() => {
 });
 
 run(async (page, base) => {
-  // The program's WebAssembly, then its script, blocked: a message with a way to try again,
-  // which works once the file comes through. No service worker stands between the page and
-  // the server here: these are the page's own answers.
+  // The program's WebAssembly, then the sample it needs, blocked: a message with a way to
+  // try again, which works once the file comes through. No service worker stands between
+  // the page and the server here: these are the page's own answers.
   let blocked = null;
   await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
@@ -21,7 +21,7 @@ run(async (page, base) => {
     if (name === blocked) request.abort();
     else request.continue();
   });
-  for (const part of ['pcxlens.wasm', 'pcxlens.js']) {
+  for (const part of ['pcxlens.wasm', 'demo.pcx']) {
     blocked = part;
     await page.goto(base);
     await until(page, () => pcxlens.state === 'failed', null, part + ' blocked');

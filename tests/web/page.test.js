@@ -38,9 +38,19 @@ run(async (page, base) => {
   page.on('requestfailed', (r) => {
     if (r.failure()?.errorText !== 'net::ERR_ABORTED') failures.push(`failed ${r.url()}`);
   });
+  // Which elements had the focus, from the page's start.
+  await page.evaluateOnNewDocument(() => {
+    window.focused = [];
+    document.addEventListener('focusin', (e) => window.focused.push(e.target.id), true);
+  });
   await page.setViewport({ width: 1000, height: 1000 });
   await page.goto(base + '?picture=demo.pcx');
   await until(page, () => pcxlens.firstFrameAt !== null, null, 'the first frame');
+  // On its way to the graphics screen a start with a picture passes the text screen, whose
+  // field never gets the focus: a field that had it once costs the browser work at every frame.
+  const focused = await page.evaluate(() => window.focused);
+  check(!focused.includes('typing') && focused.includes('graphics'),
+        'the focus goes straight to the graphics screen: ' + focused.join(', '));
   await untilFrame(page, expectedFrame(sample, 160, 100, 0), 'the first frame');
 
   // What a newcomer reads around the screen.
@@ -52,8 +62,11 @@ run(async (page, base) => {
   // program once, on a first load.
   const twice = asked.filter((p, i) => asked.indexOf(p) !== i);
   check(twice.length === 0, 'no file is fetched twice on the first load: ' + twice.join(', '));
-  for (const part of ['/pcxlens.js', '/pcxlens.wasm', '/demo.pcx'])
+  for (const part of ['/pcxlens.wasm', '/demo.pcx'])
     check(asked.includes(part), `${part} is fetched: ${asked.join(', ')}`);
+  // The page's style and scripts come inside it, with its first answer.
+  const apart = asked.filter((p) => /\.(js|css)$/.test(p) && p !== '/sw.js');
+  check(apart.length === 0, 'the page\'s style and scripts come inside it: ' + apart.join(', '));
 
   // Only the site's own scripts run: one put into the page is refused.
   const csp = await page.evaluate(async () => {

@@ -19,11 +19,18 @@ set(PCX_SAMPLE ${PROJECT_SOURCE_DIR}/samples/demo.pcx)
 add_executable(pcxlens-web $<TARGET_OBJECTS:pcxsystem> $<TARGET_OBJECTS:pcxplatform> ${PCX_WEB_SOURCES}
   ${PCX_TEXT_FONT})
 target_include_directories(pcxlens-web PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+# Its script goes into the page (below); its WebAssembly beside it.
+set(PCX_PROGRAM_DIR ${CMAKE_CURRENT_BINARY_DIR}/program)
 set_target_properties(pcxlens-web PROPERTIES OUTPUT_NAME pcxlens SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${PCXLENS_SITE_DIR})
+  RUNTIME_OUTPUT_DIRECTORY ${PCX_PROGRAM_DIR})
 # One instance per program run (MODULARIZE), which sleeps where the PC waits (ASYNCIFY). The
 # page puts the site's demo.pcx into the in-memory file system, so the prompt opens it as "demo".
 target_link_options(pcxlens-web PRIVATE
+  # The page downloads the program before its first frame: the smallest code, and of
+  # Emscripten's run time only what the page uses (the module's settings it passes, no
+  # errno kept for JavaScript, no eval, the browser's TextDecoder).
+  -Oz -mbulk-memory -sSUPPORT_ERRNO=0 -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2
+  -sINCOMING_MODULE_JS_API=[arguments,instantiateWasm,preRun,print,printErr,onAbort]
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=16384
   # The program waits only in direct calls (the page's event wait and its halt); its function
   # pointers are the C and C++ libraries' own (destructors, printf, type info), none of which
@@ -35,10 +42,25 @@ target_link_options(pcxlens-web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=PcxLens -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB -sEXPORTED_RUNTIME_METHODS=FS
   # A run-time error's report names the place in the program it came from.
-  -sUSE_OFFSET_CONVERTER=1)
-foreach(file index.html page.js page.css convert.js sw.js)
+  --js-library ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/library.js)
+set_property(TARGET pcxlens-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/library.js)
+foreach(file convert.js sw.js)
   configure_file(platform/web/${file} ${PCXLENS_SITE_DIR}/${file} COPYONLY)
 endforeach()
+# The page with its style and scripts inside, minified by terser (from npm, as image-q).
+find_program(PCX_NODE NAMES node nodejs REQUIRED)
+set(PCXLENS_TERSER ${PROJECT_SOURCE_DIR}/build/node/node_modules/terser CACHE PATH "The terser package (npm)")
+if(NOT EXISTS ${PCXLENS_TERSER}/package.json)
+  message(FATAL_ERROR "${PCXLENS_TERSER} not found: scripts/build-web installs it with npm")
+endif()
+set(web ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
+add_custom_command(OUTPUT ${PCXLENS_SITE_DIR}/index.html ${PCXLENS_SITE_DIR}/pcxlens.wasm
+  COMMAND ${PCX_NODE} ${PROJECT_SOURCE_DIR}/tools/web-page.js ${PCXLENS_TERSER} ${web}/index.html ${web}/page.css
+    ${PCX_PROGRAM_DIR}/pcxlens.js ${web}/page.js ${PCXLENS_SITE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${PCX_PROGRAM_DIR}/pcxlens.wasm ${PCXLENS_SITE_DIR}/pcxlens.wasm
+  DEPENDS pcxlens-web ${PROJECT_SOURCE_DIR}/tools/web-page.js ${web}/index.html ${web}/page.css ${web}/page.js
+  COMMENT "Making the web page")
+add_custom_target(web-page ALL DEPENDS ${PCXLENS_SITE_DIR}/index.html ${PCXLENS_SITE_DIR}/pcxlens.wasm)
 # The quantiser of the page's conversion, from npm (scripts/build-web installs it), with its
 # licence: the site fetches nothing from elsewhere.
 set(PCXLENS_IMAGE_Q ${PROJECT_SOURCE_DIR}/build/node/node_modules/image-q CACHE PATH "The image-q package (npm)")

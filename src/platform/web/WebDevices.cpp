@@ -39,6 +39,7 @@ EM_JS(int, PageTakeEvent, (int* ints, char* name, int nameSize), {
 // Sleeps until the page has an input event for the program.
 EM_ASYNC_JS(void, PageWaitForEvent, (), {
     if (Module.page.events.length) return;
+    Module.page.paused();
     await new Promise(function(resolve) { Module.page.wake = resolve; });
     Module.page.wake = null;
 });
@@ -141,16 +142,18 @@ void PresentGraphics()
     if (full) {
         DrawGraphicsLines(frame, Colours, 0, PictureLines, FramePixels);
         PagePutPixels(1, FramePixels, PictureColumns, PictureLines, 0, PictureLines);
-    } else {
-        Area areas[MaxChangedAreas];
-        const int n = ChangedAreas(FrameShown, frame, areas);
-        if (n == 0) return;
-        const int first = areas[0].Y, last = areas[n - 1].Y + areas[n - 1].H;
-        DrawGraphicsLines(frame, Colours, first, last - first, FramePixels);
-        PagePutPixels(1, FramePixels, PictureColumns, PictureLines, first, last - first);
+        std::memcpy(FrameShown, frame, sizeof FrameShown);
+        FrameValid = true;
+        return;
     }
-    std::memcpy(FrameShown, frame, sizeof FrameShown);
-    FrameValid = true;
+    const LineRange lines = ChangedLines(FrameShown, frame);
+    if (lines.First == lines.End) return;
+    const int count = lines.End - lines.First;
+    DrawGraphicsLines(frame, Colours, lines.First, count, FramePixels);
+    PagePutPixels(1, FramePixels, PictureColumns, PictureLines, lines.First, count);
+    // The other lines are the same already.
+    std::memcpy(FrameShown + lines.First * PictureColumns, frame + lines.First * PictureColumns,
+                static_cast<std::size_t>(count) * PictureColumns);
 }
 
 void Present()
@@ -204,21 +207,27 @@ bool TakeEvents()
     return any;
 }
 
+// The browser shows nothing the program draws until it yields: the screen goes onto the
+// canvas once, as the program goes to sleep, however many passes drew it.
+void Sleep()
+{
+    Present();
+    PageWaitForEvent();
+}
+
 void Pump(bool wait)
 {
     const bool news = TakeEvents();
-    Present();
     if (wait) {
         while (!RingHasKey()) {
-            PageWaitForEvent();
+            Sleep();
             TakeEvents();
-            Present();
         }
         Idle = {};
         return;
     }
     // A quick click still shown as held waits to be read: the next request shows it released.
-    if (SleepAfterPass(Idle, news, RingHasKey() || (Graphics && ButtonsNews(Latch)))) PageWaitForEvent();
+    if (SleepAfterPass(Idle, news, RingHasKey() || (Graphics && ButtonsNews(Latch)))) Sleep();
 }
 
 }  // namespace
@@ -230,7 +239,6 @@ void DevVideoModeChanged(uint8_t mode)
     Latch = {};
     MouseDriverButtons(0);
     PageShowScreen(Graphics ? 1 : 0);
-    Present();
 }
 
 void DevPumpInput(bool wait) { Pump(wait); }

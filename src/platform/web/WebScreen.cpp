@@ -16,6 +16,18 @@ void PutPixel(uint8_t* p, const uint8_t* rgb)
     p[3] = 255;
 }
 
+bool SameLine(const uint8_t* a, const uint8_t* b)
+{
+    static_assert(PictureColumns % 8 == 0);
+    for (int x = 0; x < PictureColumns; x += 8) {
+        uint64_t u, v;
+        std::memcpy(&u, a + x, 8);
+        std::memcpy(&v, b + x, 8);
+        if (u != v) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void DrawTextScreen(const uint8_t* cells, const TextCursor& cursor, const uint8_t* font, uint8_t* rgba)
@@ -59,4 +71,13 @@ void DrawGraphicsLines(const uint8_t* frame, const uint32_t* colours, int first,
     const int from = first * PictureColumns, to = (first + count) * PictureColumns;
     auto* out = reinterpret_cast<uint32_t*>(rgba);
     for (int i = from; i < to; ++i) out[i] = colours[frame[i]];
+}
+
+LineRange ChangedLines(const uint8_t* shown, const uint8_t* now)
+{
+    const auto same = [&](int y) { return SameLine(shown + y * PictureColumns, now + y * PictureColumns); };
+    int first = 0, end = PictureLines;
+    while (first < end && same(first)) ++first;
+    while (end > first && same(end - 1)) --end;
+    return {first, end};
 }

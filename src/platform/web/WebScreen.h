@@ -30,3 +30,11 @@ void DacColours(const uint8_t palette[256][3], uint8_t pixelMask, uint32_t* rgba
 // Lines first to first+count-1 of the 320x200 frame through the colours into RGBA pixels of
 // the same lines.
 void DrawGraphicsLines(const uint8_t* frame, const uint32_t* colours, int first, int count, uint8_t* rgba);
+
+// The lines of the 320x200 frame that differ from those shown: the first and one past the
+// last, equal when none does. A lens move changes a band of lines, whose pixels the page
+// puts on the canvas whole; the frame is compared 8 bytes at a time.
+struct LineRange {
+    int First, End;
+};
+LineRange ChangedLines(const uint8_t* shown, const uint8_t* now);

@@ -24,7 +24,6 @@ const fullscreenButton = $('fullscreen');
 const hintText = $('hint-text');
 const hintGraphics = $('hint-graphics');
 const contexts = [textCanvas.getContext('2d'), graphicsCanvas.getContext('2d')];
-const images = [contexts[0].createImageData(640, 400), contexts[1].createImageData(320, 200)];
 
 // What the page knows of the run, for a look from outside (tests, benchmarks).
 const pcxlens = window.pcxlens = { state: 'loading', exitCode: null, frames: 0, firstFrameAt: null,
@@ -59,19 +58,10 @@ function failed(text, retry) {
   showMessage(text, retry);
 }
 
-// The program: its script, its WebAssembly compiled once and its data file, all asked for as
-// soon as the page runs and kept for every later start, which so needs no network.
+// The program: its script comes with the page, before this one; its WebAssembly, compiled
+// once, and its data file are asked for as soon as the page runs and kept for every later
+// start, which so needs no network.
 let program = null;
-function loadScript(src) {
-  return new Promise((resolve, reject) => {
-    if (window.PcxLens) return resolve();
-    const script = document.createElement('script');
-    script.src = src;
-    script.onload = () => (window.PcxLens ? resolve() : reject(new Error(src + ' defines no program')));
-    script.onerror = () => { script.remove(); reject(new Error(src + ' did not load')); };
-    document.body.appendChild(script);
-  });
-}
 async function fetched(src) {
   const response = await fetch(src);
   if (!response.ok) throw new Error(`${src}: HTTP ${response.status}`);
@@ -101,8 +91,7 @@ function loadSample() {
 }
 function loadProgram() {
   if (!program) {
-    program = Promise.all([loadScript('pcxlens.js'), compileWasm('pcxlens.wasm'), loadSample()])
-      .then(([, wasm, sample]) => ({ wasm, sample }));
+    program = Promise.all([compileWasm('pcxlens.wasm'), loadSample()]).then(([wasm, sample]) => ({ wasm, sample }));
     program.catch(() => { program = null; });  // tried again at the next start
   }
   return program;
@@ -126,6 +115,7 @@ function makePage(picture) {
     graphics: false,
     name: picture ? picture.name : '',
     zoom: 1,
+    images: [null, null],
     push(values, name) {
       page.events.push({ values, name });
       if (page.wake) { const wake = page.wake; page.wake = null; wake(); }
@@ -145,13 +135,26 @@ function makePage(picture) {
       } else {
         description.textContent = '';
       }
-      (graphics ? graphicsCanvas : typing).focus({ preventScroll: true });
+      // The focus goes to the screen shown when the program waits: a start with a picture
+      // passes through the text screen on its way to the graphics one, and a text field
+      // that had the focus once costs the browser style and layout work at every frame.
+      page.focusWanted = true;
+    },
+    // The program waits for input.
+    paused() {
+      if (page !== current || !page.focusWanted) return;
+      page.focusWanted = false;
+      (page.graphics ? graphicsCanvas : typing).focus({ preventScroll: true });
     },
     putPixels(graphics, bytes, width, height, first, lines) {
       if (page !== current) return;
-      const image = images[graphics];
-      const from = first * width * 4, to = (first + lines) * width * 4;
-      image.data.set(bytes.subarray(from, to), from);
+      // The program's pixels where they lie in its memory, without a copy; seen anew when
+      // its memory grows into a new buffer.
+      let image = page.images[graphics];
+      if (!image || image.data.buffer !== bytes.buffer || image.data.byteOffset !== bytes.byteOffset) {
+        image = new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length), width, height);
+        page.images[graphics] = image;
+      }
       contexts[graphics].putImageData(image, 0, 0, 0, first, width, lines);
       ++pcxlens.frames;
       if (graphics && pcxlens.firstFrameAt === null) pcxlens.firstFrameAt = performance.now();
@@ -208,7 +211,7 @@ async function start(picture, notice) {
     if (run === starts) bytes = picture && picture.blob ? await picture.blob.arrayBuffer() : null;
   } catch (e) {
     if (run === starts)
-      failed('Le programme n\'a pas pu être chargé (pcxlens.js, pcxlens.wasm, demo.pcx) : ' +
+      failed('Le programme n\'a pas pu être chargé (pcxlens.wasm, demo.pcx) : ' +
              'la connexion est peut-être coupée. Vérifiez-la, puis réessayez.', () => start(lastPicture));
     return;
   }
@@ -237,9 +240,6 @@ async function start(picture, notice) {
       WebAssembly.instantiate(parts.wasm, imports).then((instance) => receive(instance, parts.wasm), broken);
       return {};
     },
-    // Browsers name a wasm frame by its offset in the module, which is all a run-time
-    // error's report needs of the offset converter.
-    wasmOffsetData: { offset_map: {}, func_starts: [], name_map: {}, import_functions: 0 },
     preRun: [(module) => {
       module.FS.writeFile('/' + SampleName, new Uint8Array(parts.sample));
       if (!picture) return;

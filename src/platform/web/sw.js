@@ -4,8 +4,7 @@
 'use strict';
 
 const Site = 'pcxlens-site';
-const Files = ['./', 'index.html', 'page.js', 'page.css', 'convert.js', 'image-q.js', 'pcxlens.js',
-               'pcxlens.wasm', 'pcxlens.svg', 'demo.pcx'];
+const Files = ['./', 'index.html', 'convert.js', 'image-q.js', 'pcxlens.wasm', 'pcxlens.svg', 'demo.pcx'];
 const kept = new Set(Files.map((f) => new URL(f, self.registration.scope).pathname));
 
 self.addEventListener('install', (e) => {
