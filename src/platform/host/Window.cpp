@@ -1,6 +1,7 @@
 // Graphics mode as an SDL window: the picture through the DAC, the pointer as the mouse, the
-// window's keys as the keyboard. Drawn into the window surface: on X11 the window's own
-// pixels, without a renderer; on Wayland, which has none, SDL's renderer stands behind it.
+// window's keys as the keyboard. On X11 drawn into shared memory of the host's own and put to
+// the window (SDL's window surface where the server shares no memory), without a renderer; on
+// Wayland, which has no window pixels, SDL's renderer stands behind the window surface.
 #include <SDL.h>
 #include <stdlib.h>
 
