@@ -150,6 +150,13 @@ int DrawChangedArea(const uint8_t* shown, const uint8_t* frame, const uint32_t* 
     auto size = [](const Area& a) { return static_cast<int64_t>(a.W) * a.H; };
     int n = 0;
     int64_t exact = 0;  // the window pixels of the lines in the last rectangle
+    // Lines that changed over the same columns are drawn together: a frame that changed
+    // everywhere is one drawing, as the whole area would be.
+    Area run{0, 0, 0, 0};
+    auto drawRun = [&] {
+        if (run.H > 0) DrawScaledArea(frame, colours, m, pixels, pitch, run);
+        run.H = 0;
+    };
     for (int y = picture.Y; y < picture.Y + picture.H; ++y) {
         const uint8_t* a = shown + y * PictureColumns;
         const uint8_t* b = frame + y * PictureColumns;
@@ -160,7 +167,12 @@ int DrawChangedArea(const uint8_t* shown, const uint8_t* frame, const uint32_t* 
         const Area span{x0, y, x1 - x0, 1};
         const Area cells = WindowCellsOf(m.Box, span);
         if (cells.W <= 0 || cells.H <= 0) continue;
-        DrawScaledArea(frame, colours, m, pixels, pitch, span);
+        if (run.H > 0 && run.X == x0 && run.W == span.W && run.Y + run.H == y) {
+            ++run.H;
+        } else {
+            drawRun();
+            run = span;
+        }
         if (n > 0) {
             Area& last = updates[n - 1];
             const int left = std::min(last.X, cells.X), right = std::max(last.X + last.W, cells.X + cells.W);
@@ -174,6 +186,7 @@ int DrawChangedArea(const uint8_t* shown, const uint8_t* frame, const uint32_t* 
         updates[n++] = cells;
         exact = size(cells);
     }
+    drawRun();
     return n;
 }
 
