@@ -75,18 +75,17 @@ void* LoadedSymbol(const char* library, const char* name);
 // SDL's reason for the last failure; never null, even where SDL had no memory to say it.
 const char* SdlReason();
 
-// On X11, pointer motion as hints: one motion event until the pointer is asked for again
-// (false where the window is not X11's). The query gives the pointer's place now, in window
-// coordinates, and asks for the next hint.
-bool PointerHintsStart(SDL_Window* window);
+// The window's X11 side, started as it opens (nothing where it is not X11's): pointer motion
+// as hints, one motion event until the pointer is asked for again, and the window's pixels in
+// shared memory of the host's own; true when those pixels are there.
+bool X11WindowStart(SDL_Window* window);
+void X11WindowStop();
+// The pointer's place now, in window coordinates, which also asks for the next hint; false
+// without hints.
 bool PointerHintsQuery(int& x, int& y);
-void PointerHintsStop();
-
-// On X11, the window's pixels in shared memory of the host's own (false where the window is
-// not X11's or the server shares no memory): the pixels for the window's size (null when the
-// server will not take them; fresh when they hold nothing shown yet), put to the window without
-// waiting for the server; the pixels are handed out again once it has read the last ones.
-bool XShmFrameStart(SDL_Window* window);
+// The pixels for the window's size (null when the server will not take them; fresh when they
+// hold nothing shown yet), put to the window without waiting for the server; the pixels are
+// handed out again once it has read the last ones. Stopped, SDL's window surface takes over.
 uint8_t* XShmFramePixels(int w, int h, int& pitch, bool& fresh);
 struct SDL_Rect;
 void XShmFramePut(const SDL_Rect* rects, int count);

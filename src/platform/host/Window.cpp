@@ -55,8 +55,7 @@ bool PointerHidden;
 bool PlacePending;
 int PlaceX, PlaceY;
 IdlePasses Idle;
-bool Hints;         // pointer motion comes as hints (X11)
-bool MotionHinted;  // one came since the pointer was last asked for
+bool MotionHinted;  // pointer motion came since the pointer was last asked for
 bool Fullscreen;    // the window opens on the whole screen (--fullscreen)
 
 void Push(uint8_t character, uint8_t scan) { KeyboardPush(character, scan); }
@@ -172,7 +171,7 @@ void Handle(const SDL_Event& e)
         case SDL_MOUSEMOTION:
             PlacePending = false;
             PointerAt(e.motion.x, e.motion.y);
-            MotionHinted = Hints;
+            MotionHinted = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -212,8 +211,8 @@ bool HandlePending()
         Handle(e);
         any = true;
     }
-    // A hint says only that the pointer moved: where it is now is asked, which also asks for
-    // the next hint.
+    // On X11 a motion event is a hint that says only that the pointer moved: where it is now
+    // is asked, which also asks for the next hint.
     int x, y;
     if (MotionHinted && PointerHintsQuery(x, y)) PointerAt(x, y);
     MotionHinted = false;
@@ -343,12 +342,11 @@ void OpenWindow()
         SDL_CreateWindow("pcxlens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth, DefaultHeight, flags);
     if (Win == nullptr) DisplayUnusable("gives no window");
     // Asked now, so that a display with nothing to draw into ends here and not in a blank window.
-    OwnFrame = XShmFrameStart(Win);
+    OwnFrame = X11WindowStart(Win);
     if (!OwnFrame && SDL_GetWindowSurface(Win) == nullptr) DisplayUnusable("gives the window nothing to draw into");
     // Below this size some picture pixels would have no window pixel to point at.
     SDL_SetWindowMinimumSize(Win, PictureColumns, PictureColumns * 3 / 4);
     UpdatePointerBox();
-    Hints = PointerHintsStart(Win);
     MotionHinted = false;
     ShownValid = false;
     NeedFull = true;
@@ -365,11 +363,9 @@ void OpenWindow()
 void CloseWindow()
 {
     if (Win == nullptr) return;
-    PointerHintsStop();
-    Hints = false;
     SDL_FreeSurface(OwnSurface);
     OwnSurface = nullptr;
-    XShmFrameStop();
+    X11WindowStop();
     OwnFrame = false;
     SDL_DestroyWindow(Win);
     Win = nullptr;

@@ -1,15 +1,26 @@
-// On X11 the window's pixels are shared memory of the host's own, put to the window without
-// waiting for the server: SDL's window update waits for a round trip after every frame, which
-// costs a fast pointer more than the drawing. The server copies what is put in the order of
-// the requests, so the pixels are written again only once it has answered a later request
-// (any event or reply says how far it got); before that, and only then, the host waits.
-// Where the server has no shared memory for us (a remote display), SDL's update stays.
+// The window's X11 side: its pointer motion as hints, and its pixels in shared memory of the
+// host's own. Both start from one look at the window, as it opens.
+//
+// Pointer hints: the server sends one motion event and no other until the window asks where
+// the pointer is. A fast pointer (a gaming mouse reports a thousand times a second) then costs
+// one event and one question per frame shown, where it cost an event per report, each sent,
+// read and thrown away for the newest. SDL takes motion through XInput 2 where the server has
+// it, which knows no hints; motion alone goes back to the core events (SDL reads both), and
+// the rest of what SDL selected (touch) stays as it was.
+//
+// The frame: put to the window without waiting for the server, where SDL's window update
+// waits for a round trip after every frame, which costs a fast pointer more than the drawing.
+// The server copies what is put in the order of the requests, so the pixels are written again
+// only once it has answered a later request (any event or reply says how far it got); before
+// that, and only then, the host waits. Where the server has no shared memory for us (a remote
+// display), SDL's update stays.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -18,18 +29,28 @@
 
 namespace {
 
+using GetAttributesFn = Status (*)(Display*, Window, XWindowAttributes*);
+using FreeFn = int (*)(void*);
+using SelectInputFn = int (*)(Display*, Window, long);
+using QueryPointerFn = Bool (*)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*);
+using GetSelectedFn = XIEventMask* (*)(Display*, Window, int*);
+using SelectEventsFn = int (*)(Display*, Window, XIEventMask*, int);
+
 using QueryExtensionFn = Bool (*)(Display*);
 using CreateImageFn = XImage* (*)(Display*, Visual*, unsigned, int, char*, XShmSegmentInfo*, unsigned, unsigned);
 using AttachFn = Bool (*)(Display*, XShmSegmentInfo*);
 using DetachFn = Bool (*)(Display*, XShmSegmentInfo*);
 using PutImageFn = Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool);
-using GetAttributesFn = Status (*)(Display*, Window, XWindowAttributes*);
 using CreateGcFn = GC (*)(Display*, Drawable, unsigned long, XGCValues*);
 using FreeGcFn = int (*)(Display*, GC);
 using SyncFn = int (*)(Display*, Bool);
 using FlushFn = int (*)(Display*);
 using ErrorHandlerFn = int (*)(Display*, XErrorEvent*);
 using SetErrorHandlerFn = ErrorHandlerFn (*)(ErrorHandlerFn);
+
+QueryPointerFn QueryPointer;
+Display* HintDisplay;
+Window HintWindow;
 
 struct {
     CreateImageFn CreateImage;
@@ -88,38 +109,88 @@ void FreeImage()
     Segment = {};
 }
 
-}  // namespace
-
-bool XShmFrameStart(SDL_Window* window)
+// Takes XInput 2's motion off the window, for every device selection that has it.
+void MotionBackToCoreEvents(Display* display, Window window, FreeFn xfree)
 {
-    FrameDisplay = nullptr;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    const auto getSelected = reinterpret_cast<GetSelectedFn>(LoadedSymbol("libXi.so.6", "XIGetSelectedEvents"));
+    const auto selectEvents = reinterpret_cast<SelectEventsFn>(LoadedSymbol("libXi.so.6", "XISelectEvents"));
+    if (getSelected == nullptr || selectEvents == nullptr) return;
+    int count = 0;
+    XIEventMask* masks = getSelected(display, window, &count);
+    if (masks == nullptr) return;
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        if (masks[i].mask_len * 8 > XI_Motion && XIMaskIsSet(masks[i].mask, XI_Motion)) {
+            XIClearMask(masks[i].mask, XI_Motion);
+            any = true;
+        }
+    }
+    if (any) selectEvents(display, window, masks, count);
+    xfree(masks);
+}
+
+void HintsStart(Display* display, Window w, const XWindowAttributes& a)
+{
+    SelectInputFn select;
+    FreeFn xfree;
+    if (!Load(select, "libX11.so.6", "XSelectInput") || !Load(xfree, "libX11.so.6", "XFree") ||
+        !Load(QueryPointer, "libX11.so.6", "XQueryPointer") || !(a.your_event_mask & PointerMotionMask))
+        return;
+    MotionBackToCoreEvents(display, w, xfree);
+    select(display, w, a.your_event_mask | PointerMotionHintMask);
+    HintDisplay = display;
+    HintWindow = w;
+}
+
+bool FrameStart(Display* display, Window w, const XWindowAttributes& a)
+{
     QueryExtensionFn query;
-    GetAttributesFn attributes;
     if (!Load(query, "libXext.so.6", "XShmQueryExtension") || !Load(X.CreateImage, "libXext.so.6", "XShmCreateImage") ||
         !Load(X.Attach, "libXext.so.6", "XShmAttach") || !Load(X.Detach, "libXext.so.6", "XShmDetach") ||
-        !Load(X.PutImage, "libXext.so.6", "XShmPutImage") || !Load(attributes, "libX11.so.6", "XGetWindowAttributes") ||
-        !Load(X.CreateGc, "libX11.so.6", "XCreateGC") || !Load(X.FreeGc, "libX11.so.6", "XFreeGC") ||
-        !Load(X.Sync, "libX11.so.6", "XSync") || !Load(X.Flush, "libX11.so.6", "XFlush") ||
-        !Load(X.SetErrorHandler, "libX11.so.6", "XSetErrorHandler"))
+        !Load(X.PutImage, "libXext.so.6", "XShmPutImage") || !Load(X.CreateGc, "libX11.so.6", "XCreateGC") ||
+        !Load(X.FreeGc, "libX11.so.6", "XFreeGC") || !Load(X.Sync, "libX11.so.6", "XSync") ||
+        !Load(X.Flush, "libX11.so.6", "XFlush") || !Load(X.SetErrorHandler, "libX11.so.6", "XSetErrorHandler"))
         return false;
     // The put as a linked call would find it, so that a preloaded library sees it too.
     if (auto put = reinterpret_cast<PutImageFn>(dlsym(RTLD_DEFAULT, "XShmPutImage"))) X.PutImage = put;
-    Display* display = info.info.x11.display;
-    XWindowAttributes a{};
-    if (!query(display) || !attributes(display, info.info.x11.window, &a)) return false;
+    if (!query(display)) return false;
     // The frame is drawn as 32-bit XRGB: a visual of other pixels keeps SDL's conversion.
     if (a.depth != 24 || a.visual->red_mask != 0xFF0000 || a.visual->green_mask != 0xFF00 ||
         a.visual->blue_mask != 0xFF)
         return false;
     FrameDisplay = display;
-    FrameWindow = info.info.x11.window;
+    FrameWindow = w;
     FrameVisual = a.visual;
     FrameDepth = a.depth;
     FrameGc = X.CreateGc(display, FrameWindow, 0, nullptr);
     return true;
+}
+
+}  // namespace
+
+bool X11WindowStart(SDL_Window* window)
+{
+    HintDisplay = nullptr;
+    FrameDisplay = nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    GetAttributesFn attributes;
+    XWindowAttributes a{};
+    if (!Load(attributes, "libX11.so.6", "XGetWindowAttributes") ||
+        !attributes(info.info.x11.display, info.info.x11.window, &a))
+        return false;
+    HintsStart(info.info.x11.display, info.info.x11.window, a);
+    return FrameStart(info.info.x11.display, info.info.x11.window, a);
+}
+
+bool PointerHintsQuery(int& x, int& y)
+{
+    if (HintDisplay == nullptr) return false;
+    Window root, child;
+    int rootX, rootY;
+    unsigned buttons;
+    return QueryPointer(HintDisplay, HintWindow, &root, &child, &rootX, &rootY, &x, &y, &buttons) != 0;
 }
 
 uint8_t* XShmFramePixels(int w, int h, int& pitch, bool& fresh)
@@ -187,4 +258,10 @@ void XShmFrameStop()
     FreeImage();
     X.FreeGc(FrameDisplay, FrameGc);
     FrameDisplay = nullptr;
+}
+
+void X11WindowStop()
+{
+    HintDisplay = nullptr;
+    XShmFrameStop();
 }
