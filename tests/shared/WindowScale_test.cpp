@@ -269,14 +269,15 @@ TEST(WindowScale, ChangedSpansDrawTheFrameAndNameEveryChangedPixel)
             DrawScaled(before.data(), colours, maps, reinterpret_cast<uint8_t*>(got.data()), w * 4, 0, true);
             const std::vector<uint32_t> old = got;
             Area areas[MaxChangedAreas];
-            const int n = ChangedAreas(before.data(), next.data(), areas);
+            LineSpan lines[PictureLines];
+            const int n = ChangedAreas(before.data(), next.data(), areas, lines);
             std::vector<bool> named(want.size());
             int64_t namedPixels = 0, areaPixels = 0;
             int requests = 0;
             for (int i = 0; i < n; ++i) {
                 Area updates[PictureLines];
-                const int u = DrawChangedArea(before.data(), next.data(), colours, maps,
-                                              reinterpret_cast<uint8_t*>(got.data()), w * 4, areas[i], updates);
+                const int u = DrawChangedArea(lines, next.data(), colours, maps, reinterpret_cast<uint8_t*>(got.data()),
+                                              w * 4, areas[i], updates);
                 ASSERT_GT(u, 0);
                 ASSERT_LE(u, areas[i].H);
                 requests += u;

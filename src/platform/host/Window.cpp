@@ -448,7 +448,8 @@ void WindowPresent()
 {
     if (Win == nullptr) return;
     Area changed[MaxChangedAreas];
-    const int areas = ShownValid ? ChangedAreas(Shown, GraphicsMemory(), changed) : 0;
+    LineSpan lines[PictureLines];
+    const int areas = ShownValid ? ChangedAreas(Shown, GraphicsMemory(), changed, lines) : 0;
     const bool dacChanged = !ColoursValid || DacChangeCount() != ColoursDac;
     if (ShownValid && areas == 0 && !dacChanged && !NeedFull) return;
     bool newPixels = false;
@@ -488,7 +489,7 @@ void WindowPresent()
         Area updates[PictureLines];
         for (int i = 0; i < areas; ++i) {
             const int n =
-                DrawChangedArea(Shown, GraphicsMemory(), Colours, Maps, pixels, target->pitch, changed[i], updates);
+                DrawChangedArea(lines, GraphicsMemory(), Colours, Maps, pixels, target->pitch, changed[i], updates);
             for (int k = 0; k < n; ++k) rects[count++] = {updates[k].X, updates[k].Y, updates[k].W, updates[k].H};
         }
     }

@@ -144,7 +144,7 @@ void DrawScaledArea(const uint8_t* frame, const uint32_t* colours, const ScaleMa
     }
 }
 
-int DrawChangedArea(const uint8_t* shown, const uint8_t* frame, const uint32_t* colours, const ScaleMaps& m,
+int DrawChangedArea(const LineSpan* lines, const uint8_t* frame, const uint32_t* colours, const ScaleMaps& m,
                     uint8_t* pixels, int pitch, const Area& picture, Area* updates)
 {
     auto size = [](const Area& a) { return static_cast<int64_t>(a.W) * a.H; };
@@ -158,11 +158,8 @@ int DrawChangedArea(const uint8_t* shown, const uint8_t* frame, const uint32_t* 
         run.H = 0;
     };
     for (int y = picture.Y; y < picture.Y + picture.H; ++y) {
-        const uint8_t* a = shown + y * PictureColumns;
-        const uint8_t* b = frame + y * PictureColumns;
-        if (std::memcmp(a, b, PictureColumns) == 0) continue;
-        const int x0 = std::max(FirstDiffering(a, b), picture.X);
-        const int x1 = std::min(LastDiffering(a, b) + 1, picture.X + picture.W);
+        const int x0 = std::max<int>(lines[y].From, picture.X);
+        const int x1 = std::min<int>(lines[y].To, picture.X + picture.W);
         if (x1 <= x0) continue;
         const Area span{x0, y, x1 - x0, 1};
         const Area cells = WindowCellsOf(m.Box, span);
@@ -199,15 +196,17 @@ Area WindowCellsOf(const Letterbox& b, const Area& picture)
     return {b.X + x0, b.Y + y0, x1 - x0, y1 - y0};
 }
 
-int ChangedAreas(const uint8_t* shown, const uint8_t* now, Area* areas)
+int ChangedAreas(const uint8_t* shown, const uint8_t* now, Area* areas, LineSpan* lines)
 {
     int n = 0;
     int lastLine = -2;
     for (int y = 0; y < PictureLines; ++y) {
         const uint8_t* a = shown + y * PictureColumns;
         const uint8_t* b = now + y * PictureColumns;
+        if (lines != nullptr) lines[y] = {0, 0};
         if (std::memcmp(a, b, PictureColumns) == 0) continue;
         const int x0 = FirstDiffering(a, b), x1 = LastDiffering(a, b) + 1;
+        if (lines != nullptr) lines[y] = {static_cast<int16_t>(x0), static_cast<int16_t>(x1)};
         Area* last = n > 0 ? &areas[n - 1] : nullptr;
         const bool meets = last != nullptr && y == lastLine + 1 && x0 <= last->X + last->W && x1 >= last->X;
         if (last == nullptr || (!meets && n < MaxChangedAreas)) {

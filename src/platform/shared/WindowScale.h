@@ -44,15 +44,20 @@ void DrawScaled(const uint8_t* frame, const uint32_t* colours, const ScaleMaps& 
 // The same for the window cells that show a picture area only; the rest keeps what it holds.
 void DrawScaledArea(const uint8_t* frame, const uint32_t* colours, const ScaleMaps& m, uint8_t* pixels, int pitch,
                     const Area& picture);
-// The same for the pixels of an area that differ from `shown`, over pixels that hold `shown`:
-// each line from its first to its last changed pixel, so a moving lens costs its own pixels
-// and not the whole rectangle around its old and new places. The window rectangles that
-// changed go to `updates` (at most one per line of the area), lines joined while a
-// rectangle around them costs fewer extra window pixels than a request of its own would:
-// few requests in a small window, the lens's round shape in a large one. Returns their
-// number.
+// Where a picture line changed: its first changed pixel and the one after its last (the same
+// for a line that did not change).
+struct LineSpan {
+    int16_t From, To;
+};
+// The same for the changed pixels of an area alone (`lines` as ChangedAreas found them), over
+// pixels that hold the frame before: each line from its first to its last changed pixel, so a
+// moving lens costs its own pixels and not the whole rectangle around its old and new places.
+// The window rectangles that changed go to `updates` (at most one per line of the area),
+// lines joined while a rectangle around them costs fewer extra window pixels than a request
+// of its own would: few requests in a small window, the lens's round shape in a large one.
+// Returns their number.
 constexpr int RequestCostPixels = 4096;
-int DrawChangedArea(const uint8_t* shown, const uint8_t* frame, const uint32_t* colours, const ScaleMaps& m,
+int DrawChangedArea(const LineSpan* lines, const uint8_t* frame, const uint32_t* colours, const ScaleMaps& m,
                     uint8_t* pixels, int pitch, const Area& picture, Area* updates);
 // The window cells that show a picture area (none for an area of no pixels).
 Area WindowCellsOf(const Letterbox& b, const Area& picture);
@@ -61,6 +66,7 @@ Area WindowCellsOf(const Letterbox& b, const Area& picture);
 // two sharing a line, that hold every pixel where `now` differs from `shown`. Each line's
 // changes from its first to its last differing pixel join the area of the line above when
 // their columns meet; past MaxChangedAreas the last area grows to take the rest. Returns the
-// number of areas, 0 when the frames are the same.
+// number of areas, 0 when the frames are the same. With `lines`, each picture line's span goes
+// there too.
 constexpr int MaxChangedAreas = 8;
-int ChangedAreas(const uint8_t* shown, const uint8_t* now, Area* areas);
+int ChangedAreas(const uint8_t* shown, const uint8_t* now, Area* areas, LineSpan* lines = nullptr);
