@@ -259,13 +259,19 @@ void ShmPut(ShmPixels& s, const SDL_Rect* rects, int n)
     XFlush(s.D);
 }
 
+// The first window cell of the letterbox that shows picture cell p of `cells`.
+int FirstCell(int p, int n, int cells) { return (p * n + cells - 1) / cells; }
+
 // The floor.
+
 ShmPixels FloorShm;
 SDL_Window* FloorWindow;
 SDL_Surface* FloorSurface;
 uint32_t FloorColours[256];
 PictureRect FloorBox;
-std::vector<uint16_t> FloorColumns, FloorRows;
+std::vector<uint16_t> FloorRows;
+int FloorStarts[321];  // each picture column's first window column, then the letterbox's width
+int FloorWidest;       // the most window columns a picture column has
 
 void FloorSetUp(int x)
 {
@@ -279,22 +285,38 @@ void FloorSetUp(int x)
     for (int i = 0; i < 256; ++i)
         FloorColours[i] = SDL_MapRGB(FloorSurface->format, Widen(Dac6[i][0]), Widen(Dac6[i][1]), Widen(Dac6[i][2]));
     FloorBox = Letterbox(FloorSurface->w, FloorSurface->h);
-    FloorColumns.resize(static_cast<std::size_t>(FloorBox.W));
     FloorRows.resize(static_cast<std::size_t>(FloorBox.H));
-    for (int c = 0; c < FloorBox.W; ++c)
-        FloorColumns[static_cast<std::size_t>(c)] = static_cast<uint16_t>(c * 320 / FloorBox.W);
+    FloorWidest = 0;
+    for (int p = 0; p <= 320; ++p) {
+        FloorStarts[p] = FirstCell(p, FloorBox.W, 320);
+        if (p > 0) FloorWidest = std::max(FloorWidest, FloorStarts[p] - FloorStarts[p - 1]);
+    }
+    if (FloorWidest > 16) Fail("a floor window wider than 16 window columns a picture column");
     for (int r = 0; r < FloorBox.H; ++r)
         FloorRows[static_cast<std::size_t>(r)] = static_cast<uint16_t>(r * 200 / FloorBox.H);
     SDL_FillRect(FloorSurface, nullptr, SDL_MapRGB(FloorSurface->format, 0, 0, 0));
 }
 
-// The first window cell of the letterbox that shows picture cell p of `cells`.
-int FirstCell(int p, int n, int cells) { return (p * n + cells - 1) / cells; }
-
-// Each window pixel of the changed rectangle written once: per picture line the colours of
-// its changed pixels looked up once, the first window row that shows the line filled from
-// them through the column map, and the other rows that show it copied from that one.
+// Each window pixel of the changed rectangle written once: per picture line the first window
+// row that shows it filled, each changed pixel's colour looked up once and stored as one
+// block over its window columns (the next pixel's block overwrites what spills over, and near
+// the row's end the columns are written one by one), and the other rows that show the line
+// copied from that one.
 std::vector<SDL_Rect> FloorRects;
+
+template <int Block>
+void FloorFill(const uint8_t* in, int x0, int x1, uint32_t* __restrict out)
+{
+    const int origin = FloorStarts[x0], end = FloorStarts[x1] - origin;
+    int x = x0;
+    for (; x < x1 && FloorStarts[x] - origin + Block <= end; ++x) {
+        uint32_t block[Block];
+        std::fill_n(block, Block, FloorColours[in[x]]);
+        std::memcpy(out + (FloorStarts[x] - origin), block, sizeof block);
+    }
+    for (; x < x1; ++x)
+        for (int c = FloorStarts[x] - origin; c < FloorStarts[x + 1] - origin; ++c) out[c] = FloorColours[in[x]];
+}
 
 SDL_Rect FloorDrawArea(const uint8_t* px, const PictureRect& area)
 {
@@ -302,18 +324,15 @@ SDL_Rect FloorDrawArea(const uint8_t* px, const PictureRect& area)
     const int cy0 = FirstCell(area.Y, FloorBox.H, 200), cy1 = FirstCell(area.Y + area.H, FloorBox.H, 200);
     const int width = cx1 - cx0, pitch = FloorSurface->pitch;
     const std::size_t bytes = static_cast<std::size_t>(width) * 4;
-    const uint16_t* __restrict columns = FloorColumns.data() + cx0;
     auto* base = static_cast<uint8_t*>(FloorSurface->pixels) + FloorBox.Y * pitch + (FloorBox.X + cx0) * 4;
-    uint32_t line[320];
+    const auto fill = FloorWidest <= 4 ? FloorFill<4> : FloorWidest <= 8 ? FloorFill<8> : FloorFill<16>;
     for (int y = cy0; y < cy1; ++y) {
         uint32_t* __restrict out = reinterpret_cast<uint32_t*>(base + y * pitch);
         if (y > cy0 && FloorRows[y] == FloorRows[y - 1]) {
             std::memcpy(out, base + (y - 1) * pitch, bytes);
             continue;
         }
-        const uint8_t* in = px + FloorRows[y] * 320;
-        for (int x = area.X; x < area.X + area.W; ++x) line[x] = FloorColours[in[x]];
-        for (int x = 0; x < width; ++x) out[x] = line[columns[x]];
+        fill(px + FloorRows[y] * 320, area.X, area.X + area.W, out);
     }
     return {FloorBox.X + cx0, FloorBox.Y + cy0, width, cy1 - cy0};
 }

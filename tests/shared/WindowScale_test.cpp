@@ -88,6 +88,10 @@ TEST(WindowScale, TheScaledFrameShowsEachPixelsColourWithBlackBars)
         {800, 700, "50 rows above and below"},
         {641, 481, "one row below, the first row of its bar"},
         {642, 480, "one column on each side"},
+        {1920, 1080, "240 columns left and right, four or five window columns a pixel"},
+        {3000, 2160, "60 columns left and right, nine window columns a pixel"},
+        {5200, 3900, "none, sixteen or seventeen window columns a pixel"},
+        {300, 250, "12 rows above and 13 below, fewer window columns than pixels"},
     };
     for (const Size& s : sizes) {
         SCOPED_TRACE(std::to_string(s.W) + "x" + std::to_string(s.H) + ", bars of " + s.Bars);

@@ -40,6 +40,28 @@ int LastDiffering(const uint8_t* a, const uint8_t* b)
     return at;
 }
 
+// One window row of picture columns x0 to x1-1, into out (the window cell of x0's first
+// column). Each picture pixel's colour is looked up once and stored as one block of Block
+// pixels over its columns; what spills past them the next pixel's block overwrites. Near the
+// row's end, where a block would spill past it, the columns are written one by one.
+template <int Block>
+void FillLine(const uint8_t* in, const uint32_t* colours, const uint16_t* starts, int x0, int x1, uint32_t* out)
+{
+    const int origin = starts[x0], end = starts[x1] - origin;
+    int p = x0;
+    if constexpr (Block > 0) {
+        for (; p < x1 && starts[p] - origin + Block <= end; ++p) {
+            uint32_t block[Block];
+            std::fill_n(block, Block, colours[in[p]]);
+            std::memcpy(out + (starts[p] - origin), block, sizeof block);
+        }
+    }
+    for (; p < x1; ++p) {
+        const uint32_t colour = colours[in[p]];
+        for (int x = starts[p] - origin; x < starts[p + 1] - origin; ++x) out[x] = colour;
+    }
+}
+
 }  // namespace
 
 Letterbox LetterboxFor(int windowW, int windowH)
@@ -88,11 +110,14 @@ void BuildScaleMaps(ScaleMaps& m, int windowW, int windowH)
     m.WindowW = windowW;
     m.WindowH = windowH;
     m.Box = LetterboxFor(windowW, windowH);
-    m.Columns.resize(static_cast<std::size_t>(m.Box.W));
+    m.ColumnStarts.resize(PictureColumns + 1);
     m.Lines.resize(static_cast<std::size_t>(m.Box.H));
-    for (int x = 0; x < m.Box.W; ++x)
-        m.Columns[static_cast<std::size_t>(x)] =
-            static_cast<uint16_t>(static_cast<int64_t>(x) * PictureColumns / m.Box.W);
+    for (int p = 0; p <= PictureColumns; ++p)
+        m.ColumnStarts[static_cast<std::size_t>(p)] = static_cast<uint16_t>(FirstCellOf(p, m.Box.W, PictureColumns));
+    m.Widest = 0;
+    for (int p = 0; p < PictureColumns; ++p)
+        m.Widest = std::max(
+            m.Widest, m.ColumnStarts[static_cast<std::size_t>(p) + 1] - m.ColumnStarts[static_cast<std::size_t>(p)]);
     for (int y = 0; y < m.Box.H; ++y)
         m.Lines[static_cast<std::size_t>(y)] = static_cast<uint16_t>(static_cast<int64_t>(y) * PictureLines / m.Box.H);
 }
@@ -124,11 +149,11 @@ void DrawScaledArea(const uint8_t* frame, const uint32_t* colours, const ScaleMa
     auto row = [&](int y) {
         return reinterpret_cast<uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch) + cells.X;
     };
-    const uint16_t* columns = m.Columns.data() + (cells.X - b.X);
+    const uint16_t* starts = m.ColumnStarts.data();
     const std::size_t bytes = static_cast<std::size_t>(cells.W) * 4;
+    const int w = m.Widest;
+    auto fill = w <= 4 ? FillLine<4> : w <= 8 ? FillLine<8> : w <= 16 ? FillLine<16> : FillLine<0>;
     int previous = -1;
-    // Each picture pixel's colour is looked up once, not once per window column showing it.
-    uint32_t converted[PictureColumns];
     for (int y = cells.Y; y < cells.Y + cells.H; ++y) {
         uint32_t* out = row(y);
         const int line = m.Lines[static_cast<std::size_t>(y - b.Y)];
@@ -138,9 +163,7 @@ void DrawScaledArea(const uint8_t* frame, const uint32_t* colours, const ScaleMa
             continue;
         }
         previous = line;
-        const uint8_t* in = frame + line * PictureColumns;
-        for (int x = picture.X; x < picture.X + picture.W; ++x) converted[x] = colours[in[x]];
-        for (int x = 0; x < cells.W; ++x) out[x] = converted[columns[x]];
+        fill(frame + line * PictureColumns, colours, starts, picture.X, picture.X + picture.W, out);
     }
 }
 

@@ -23,12 +23,14 @@ void PictureFromWindow(const Letterbox& b, int wx, int wy, int& px, int& py);
 // same pixel.
 void WindowFromPicture(const Letterbox& b, int px, int py, int& wx, int& wy);
 
-// For every window column and row of the picture's rectangle, the picture column and row it
-// shows: computed once per window size.
+// Where each picture column's window columns begin (and, last, the rectangle's width), and
+// for every window row of the picture's rectangle the picture line it shows: computed once
+// per window size.
 struct ScaleMaps {
     int WindowW = 0, WindowH = 0;
     Letterbox Box{};
-    std::vector<uint16_t> Columns, Lines;
+    std::vector<uint16_t> ColumnStarts, Lines;
+    int Widest = 0;  // the most window columns a picture column has
 };
 void BuildScaleMaps(ScaleMaps& m, int windowW, int windowH);
 
