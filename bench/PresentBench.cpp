@@ -337,26 +337,56 @@ SDL_Rect FloorDrawArea(const uint8_t* px, const PictureRect& area)
     return {FloorBox.X + cx0, FloorBox.Y + cy0, width, cy1 - cy0};
 }
 
-void FloorDraw(const uint8_t* px, const PictureRect& area)
+// A big change goes out in bands, as the host's does: a first small one so that the server
+// starts taking it early, then bigger ones.
+constexpr int64_t BandedFromPixels = 256 * 1024, FirstBandPixels = 64 * 1024, BandPixels = 256 * 1024;
+
+int64_t FloorPixels(const PictureRect& a)
+{
+    const int w = FirstCell(a.X + a.W, FloorBox.W, 320) - FirstCell(a.X, FloorBox.W, 320);
+    const int h = FirstCell(a.Y + a.H, FloorBox.H, 200) - FirstCell(a.Y, FloorBox.H, 200);
+    return static_cast<int64_t>(w) * h;
+}
+
+// Picture areas, top to bottom and no two on a line, drawn and put.
+void FloorDrawAreas(const uint8_t* px, const PictureRect* areas, std::size_t count)
 {
     ShmReady(FloorShm);
-    const SDL_Rect r = FloorDrawArea(px, area);
-    ShmPut(FloorShm, &r, 1);
+    int64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) total += FloorPixels(areas[i]);
+    const bool banded = total >= BandedFromPixels;
+    int64_t band = FirstBandPixels, have = 0;
+    FloorRects.clear();
+    std::size_t sent = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PictureRect& a = areas[i];
+        for (int y = a.Y; y < a.Y + a.H;) {
+            int next = banded ? y : a.Y + a.H;
+            for (; next < a.Y + a.H && have < band; ++next) have += FloorPixels({a.X, next, a.W, 1});
+            FloorRects.push_back(FloorDrawArea(px, {a.X, y, a.W, next - y}));
+            y = next;
+            if (banded && have >= band && (y < a.Y + a.H || i + 1 < count)) {
+                ShmPut(FloorShm, FloorRects.data() + sent, static_cast<int>(FloorRects.size() - sent));
+                sent = FloorRects.size();
+                band = BandPixels;
+                have = 0;
+            }
+        }
+    }
+    if (FloorRects.size() > sent)
+        ShmPut(FloorShm, FloorRects.data() + sent, static_cast<int>(FloorRects.size() - sent));
 }
+
+void FloorDraw(const uint8_t* px, const PictureRect& area) { FloorDrawAreas(px, &area, 1); }
 
 void FloorShow(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), k.Area(n)); }
 
 // The floor that sends exactly the changed spans: each span's window pixels written once as
-// above, and one update of them all.
+// above, and put together.
 void FloorShowSpans(const Kind& k, int n)
 {
     const std::vector<PictureRect>& spans = k.Spans[static_cast<std::size_t>(n) % k.Spans.size()];
-    const uint8_t* px = k.Frame(n).data();
-    std::vector<SDL_Rect>& rects = FloorRects;
-    rects.clear();
-    ShmReady(FloorShm);
-    for (const PictureRect& area : spans) rects.push_back(FloorDrawArea(px, area));
-    ShmPut(FloorShm, rects.data(), static_cast<int>(rects.size()));
+    FloorDrawAreas(k.Frame(n).data(), spans.data(), spans.size());
 }
 void FloorShowAll(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), {0, 0, 320, 200}); }
 
@@ -385,11 +415,21 @@ void LimitShow(const Kind&, int n)
     ShmReady(LimitShm);
     auto* base = static_cast<uint8_t*>(LimitSurface->pixels) + LimitBox.Y * LimitSurface->pitch + LimitBox.X * 4;
     std::fill_n(reinterpret_cast<uint32_t*>(base), LimitBox.W, colour);
-    for (int y = 1; y < LimitBox.H; ++y)
-        std::memcpy(base + y * LimitSurface->pitch, base + (y - 1) * LimitSurface->pitch,
-                    static_cast<std::size_t>(LimitBox.W) * 4);
-    SDL_Rect r{LimitBox.X, LimitBox.Y, LimitBox.W, LimitBox.H};
-    ShmPut(LimitShm, &r, 1);
+    // In bands, as the floors put theirs.
+    const bool banded = static_cast<int64_t>(LimitBox.W) * LimitBox.H >= BandedFromPixels;
+    int64_t band = FirstBandPixels;
+    int from = 0;
+    for (int y = 0; y < LimitBox.H; ++y) {
+        if (y > 0)
+            std::memcpy(base + y * LimitSurface->pitch, base + (y - 1) * LimitSurface->pitch,
+                        static_cast<std::size_t>(LimitBox.W) * 4);
+        if (y + 1 == LimitBox.H || (banded && static_cast<int64_t>(y + 1 - from) * LimitBox.W >= band)) {
+            const SDL_Rect r{LimitBox.X, LimitBox.Y + from, LimitBox.W, y + 1 - from};
+            ShmPut(LimitShm, &r, 1);
+            from = y + 1;
+            band = BandPixels;
+        }
+    }
 }
 
 // SDL's renderer paths: the renderer SDL picks (its default) and its software renderer.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The real window, pixel for pixel: the lens centre stands exactly on the picture pixel under
 # the pointer wherever the mouse range allows, and the range stops the lens's top left corner
-# at 0,0 and 240,120 exactly, also with the pointer at the window's very corners; at zoom 1 and 2.
+# at 0,0 and 240,120 exactly, also with the pointer at the window's very corners; at zoom 1 and 2,
+# and in a window big enough for a lens move to go out in bands.
 . "$(dirname "$0")/e2e.bash"
 
-start_display
+start_display 2600x1700x24
 make_picture "$WORK/noise.pcx"
 cd "$WORK"
 start_viewer noise.pcx
@@ -53,6 +54,17 @@ shot_until "$WORK/zoom2.png" exact 0 0 || fail "the lens at zoom 2 is not the le
 point_at 200 130
 shot_until "$WORK/zoom2b.png" exact 160 90 || fail "the lens at zoom 2 is not exactly under the pointer at 200,130"
 ok "at zoom 2 too the lens is the one its table gives, exactly under the pointer"
+
+# In a big window a lens move changes more window pixels than one put takes: every band of
+# them reaches the window.
+xdotool windowmove --sync "$WIN" 0 0
+xdotool windowsize --sync "$WIN" 2560 1600
+for p in 120,80 200,120; do
+    x=${p%,*} y=${p#*,}
+    point_at "$x" "$y"
+    shot_until "$WORK/big.png" exact $((x - 40)) $((y - 40)) || fail "in a 2560x1600 window the lens is not exactly under the pointer at $p"
+done
+ok "in a 2560x1600 window the lens moves exactly under the pointer, drawn in bands"
 
 xdotool key Escape
 wait_exit "$PID" 30

@@ -268,43 +268,62 @@ TEST(WindowScale, ChangedSpansDrawTheFrameAndNameEveryChangedPixel)
         BuildScaleMaps(maps, w, h);
         for (std::size_t k = 0; k < nexts.size(); ++k) {
             const std::vector<uint8_t>& next = nexts[k];
-            std::vector<uint32_t> want(static_cast<std::size_t>(w) * h), got(want.size());
+            std::vector<uint32_t> want(static_cast<std::size_t>(w) * h), old(want.size());
             DrawScaled(next.data(), colours, maps, reinterpret_cast<uint8_t*>(want.data()), w * 4, 0, true);
-            DrawScaled(before.data(), colours, maps, reinterpret_cast<uint8_t*>(got.data()), w * 4, 0, true);
-            const std::vector<uint32_t> old = got;
+            DrawScaled(before.data(), colours, maps, reinterpret_cast<uint8_t*>(old.data()), w * 4, 0, true);
             Area areas[MaxChangedAreas];
             LineSpan lines[PictureLines];
             const int n = ChangedAreas(before.data(), next.data(), areas, lines);
-            std::vector<bool> named(want.size());
-            int64_t namedPixels = 0, areaPixels = 0;
-            int requests = 0;
-            for (int i = 0; i < n; ++i) {
-                Area updates[PictureLines];
-                const int u = DrawChangedArea(lines, next.data(), colours, maps, reinterpret_cast<uint8_t*>(got.data()),
-                                              w * 4, areas[i], updates);
-                ASSERT_GT(u, 0);
-                ASSERT_LE(u, areas[i].H);
-                requests += u;
-                const Area cells = WindowCellsOf(maps.Box, areas[i]);
-                areaPixels += static_cast<int64_t>(cells.W) * cells.H;
-                for (int j = 0; j < u; ++j) {
-                    const Area& r = updates[j];
-                    ASSERT_TRUE(r.X >= cells.X && r.Y >= cells.Y && r.X + r.W <= cells.X + cells.W &&
-                                r.Y + r.H <= cells.Y + cells.H)
-                        << w << "x" << h << " " << Describe(&r, 1) << " outside " << Describe(&cells, 1);
-                    namedPixels += static_cast<int64_t>(r.W) * r.H;
-                    for (int y = r.Y; y < r.Y + r.H; ++y)
-                        for (int x = r.X; x < r.X + r.W; ++x) named[static_cast<std::size_t>(y) * w + x] = true;
+            // Each area drawn whole, and in bands of lines as a big change goes out.
+            for (const int64_t band : {int64_t{0}, int64_t{20000}}) {
+                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " frame " + std::to_string(k) +
+                             (band ? ", in bands" : ""));
+                std::vector<uint32_t> got = old;
+                std::vector<bool> named(want.size());
+                int64_t namedPixels = 0, areaPixels = 0, spanPixels = 0;
+                int requests = 0;
+                for (int i = 0; i < n; ++i) {
+                    const Area& a = areas[i];
+                    const Area cells = WindowCellsOf(maps.Box, a);
+                    areaPixels += static_cast<int64_t>(cells.W) * cells.H;
+                    spanPixels += SpanPixels(lines, maps.Box, a, a.Y, a.Y + a.H);
+                    for (int y = a.Y; y < a.Y + a.H;) {
+                        const int end = band ? BandEnd(lines, maps.Box, a, y, band) : a.Y + a.H;
+                        ASSERT_GT(end, y);
+                        if (end < a.Y + a.H) {
+                            ASSERT_GE(SpanPixels(lines, maps.Box, a, y, end), band) << "a band short of its pixels";
+                            ASSERT_LT(SpanPixels(lines, maps.Box, a, y, end - 1), band) << "a band of a line too many";
+                        }
+                        Area updates[PictureLines];
+                        const int u =
+                            DrawChangedArea(lines, next.data(), colours, maps, reinterpret_cast<uint8_t*>(got.data()),
+                                            w * 4, {a.X, y, a.W, end - y}, updates);
+                        ASSERT_LE(u, end - y);
+                        requests += u;
+                        for (int j = 0; j < u; ++j) {
+                            const Area& r = updates[j];
+                            ASSERT_TRUE(r.X >= cells.X && r.Y >= cells.Y && r.X + r.W <= cells.X + cells.W &&
+                                        r.Y + r.H <= cells.Y + cells.H)
+                                << Describe(&r, 1) << " outside " << Describe(&cells, 1);
+                            namedPixels += static_cast<int64_t>(r.W) * r.H;
+                            for (int ry = r.Y; ry < r.Y + r.H; ++ry)
+                                for (int x = r.X; x < r.X + r.W; ++x)
+                                    named[static_cast<std::size_t>(ry) * w + x] = true;
+                        }
+                        y = end;
+                    }
                 }
-            }
-            ASSERT_TRUE(got == want) << w << "x" << h << " frame " << k;
-            for (std::size_t i = 0; i < want.size(); ++i)
-                ASSERT_TRUE(named[i] || old[i] == want[i]) << w << "x" << h << " frame " << k << " pixel " << i;
-            if (k == 0 && w == 3840) {
-                EXPECT_LT(namedPixels, areaPixels * 9 / 10) << "the rectangles follow the lens";
-            }
-            if (k == 0 && w == 960) {
-                EXPECT_LE(requests, 4) << "a few rectangles in a small window";
+                ASSERT_TRUE(got == want);
+                for (std::size_t i = 0; i < want.size(); ++i)
+                    ASSERT_TRUE(named[i] || old[i] == want[i]) << "pixel " << i;
+                EXPECT_GT(spanPixels, 0);
+                EXPECT_LE(spanPixels, namedPixels) << "the rectangles hold the changed spans";
+                if (k == 0 && w == 3840) {
+                    EXPECT_LT(namedPixels, areaPixels * 9 / 10) << "the rectangles follow the lens";
+                }
+                if (k == 0 && w == 960 && band == 0) {
+                    EXPECT_LE(requests, 4) << "a few rectangles in a small window";
+                }
             }
         }
     }

@@ -25,6 +25,11 @@ namespace {
 constexpr int DefaultWidth = 960;  // 320x200 at 4:3, three window pixels per picture column
 constexpr int DefaultHeight = 720;
 constexpr int UnwokenWaitMs = 20;  // without the wake-up thread, how often a wait looks again
+// In window pixels: a change this big goes out in bands, a first small one so that the server
+// starts early, then bigger ones (each put may cost the server a wake-up).
+constexpr int64_t BandedFromPixels = 256 * 1024;
+constexpr int64_t FirstBandPixels = 64 * 1024;
+constexpr int64_t BandPixels = 256 * 1024;
 
 bool VideoUp;
 uint32_t WakeEvent;
@@ -481,16 +486,34 @@ void WindowPresent()
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     auto* pixels = static_cast<uint8_t*>(target->pixels);
     SDL_Rect rects[PictureLines];  // no two areas share a line
-    int count = 0;
+    int count = 0, sent = 0;
     if (full) {
         DrawScaled(GraphicsMemory(), Colours, Maps, pixels, target->pitch, SDL_MapRGB(target->format, 0, 0, 0),
                    borders);
     } else {
+        // A big change goes out in bands, the first of them small: the server copies a band
+        // while the next is drawn, and a band's rows are not written again in this frame.
+        int64_t changedPixels = 0;
+        for (int i = 0; i < areas; ++i)
+            changedPixels += SpanPixels(lines, Maps.Box, changed[i], changed[i].Y, changed[i].Y + changed[i].H);
+        const bool banded = OwnFrame && changedPixels >= BandedFromPixels;
+        int64_t band = FirstBandPixels;
         Area updates[PictureLines];
         for (int i = 0; i < areas; ++i) {
-            const int n =
-                DrawChangedArea(lines, GraphicsMemory(), Colours, Maps, pixels, target->pitch, changed[i], updates);
-            for (int k = 0; k < n; ++k) rects[count++] = {updates[k].X, updates[k].Y, updates[k].W, updates[k].H};
+            const int end = changed[i].Y + changed[i].H;
+            for (int y = changed[i].Y; y < end;) {
+                const int next = banded ? BandEnd(lines, Maps.Box, changed[i], y, band) : end;
+                const Area part{changed[i].X, y, changed[i].W, next - y};
+                const int n =
+                    DrawChangedArea(lines, GraphicsMemory(), Colours, Maps, pixels, target->pitch, part, updates);
+                for (int k = 0; k < n; ++k) rects[count++] = {updates[k].X, updates[k].Y, updates[k].W, updates[k].H};
+                y = next;
+                if (banded && (y < end || i + 1 < areas)) {
+                    XShmFramePut(rects + sent, count - sent);
+                    sent = count;
+                    band = BandPixels;
+                }
+            }
         }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -499,7 +522,7 @@ void WindowPresent()
         if (full)
             XShmFramePut(&all, 1);
         else
-            XShmFramePut(rects, count);
+            XShmFramePut(rects + sent, count - sent);
     } else if (full) {
         if (target != surface) SDL_BlitSurface(Shadow, nullptr, surface, nullptr);
         SDL_UpdateWindowSurface(Win);

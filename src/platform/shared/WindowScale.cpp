@@ -219,6 +219,27 @@ Area WindowCellsOf(const Letterbox& b, const Area& picture)
     return {b.X + x0, b.Y + y0, x1 - x0, y1 - y0};
 }
 
+int64_t SpanPixels(const LineSpan* lines, const Letterbox& b, const Area& picture, int from, int to)
+{
+    int64_t n = 0;
+    for (int y = from; y < to; ++y) {
+        const int x0 = std::max<int>(lines[y].From, picture.X);
+        const int x1 = std::min<int>(lines[y].To, picture.X + picture.W);
+        if (x1 <= x0) continue;
+        const Area cells = WindowCellsOf(b, {x0, y, x1 - x0, 1});
+        n += static_cast<int64_t>(cells.W) * cells.H;
+    }
+    return n;
+}
+
+int BandEnd(const LineSpan* lines, const Letterbox& b, const Area& picture, int from, int64_t pixels)
+{
+    const int end = picture.Y + picture.H;
+    int y = from;
+    for (int64_t n = 0; y < end && n < pixels; ++y) n += SpanPixels(lines, b, picture, y, y + 1);
+    return y;
+}
+
 int ChangedAreas(const uint8_t* shown, const uint8_t* now, Area* areas, LineSpan* lines)
 {
     int n = 0;

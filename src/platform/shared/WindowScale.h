@@ -63,6 +63,12 @@ int DrawChangedArea(const LineSpan* lines, const uint8_t* frame, const uint32_t*
                     uint8_t* pixels, int pitch, const Area& picture, Area* updates);
 // The window cells that show a picture area (none for an area of no pixels).
 Area WindowCellsOf(const Letterbox& b, const Area& picture);
+// The window pixels that show the changed spans of an area's lines `from` to `to`-1.
+int64_t SpanPixels(const LineSpan* lines, const Letterbox& b, const Area& picture, int from, int to);
+// The line after a band of an area's lines that begins at `from`: the fewest lines whose
+// changed spans show on at least `pixels` window pixels, or up to the area's end. A big
+// change is drawn and put in bands, so that the server takes one while the next is drawn.
+int BandEnd(const LineSpan* lines, const Letterbox& b, const Area& picture, int from, int64_t pixels);
 
 // What a frame changed since the frame on screen: areas of picture pixels, top to bottom, no
 // two sharing a line, that hold every pixel where `now` differs from `shown`. Each line's
