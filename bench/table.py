@@ -397,6 +397,14 @@ if moves:
     xs = [100.0 * r.get("xcpu_ms", 0) / r["elapsed_ms"] for r in moves if r.get("elapsed_ms")]
     row(8, "X server CPU of the pointer moves alone, 1000 Hz (over xloadimage, which takes no pointer events)",
         spread(xs), "one core", "100%", "%.2f%%" % statistics.median(xs), "reported", "-")
+client = own_shares("client_1000.txt")
+if client:
+    label = "a plain Xlib window's own CPU, 1000 Hz: hints, a question and a 320x320 put a frame, no drawing"
+    row(8, label, spread(client), "one core", "100%", "%.2f%%" % statistics.median(client), "reported", "-")
+    if 1000 in rates:
+        row(8, "the program's own CPU, pointer at 1000 Hz", "%.2f%%" % rates[1000], "the plain Xlib window's",
+            "%.2f%%" % statistics.median(client), "%.2fx" % (rates[1000] / statistics.median(client)), "reported",
+            "-")
 if 60 in rates and 1000 in rates:
     ratio = rates[1000] / rates[60]
     row(8, "the program's own CPU, pointer at 1000 Hz", "%.2f%%" % rates[1000], "the same at 60 Hz",
