@@ -263,7 +263,6 @@ void ShmPut(ShmPixels& s, const SDL_Rect* rects, int n)
 int FirstCell(int p, int n, int cells) { return (p * n + cells - 1) / cells; }
 
 // The floor.
-
 ShmPixels FloorShm;
 SDL_Window* FloorWindow;
 SDL_Surface* FloorSurface;

@@ -112,12 +112,12 @@ void BuildScaleMaps(ScaleMaps& m, int windowW, int windowH)
     m.Box = LetterboxFor(windowW, windowH);
     m.ColumnStarts.resize(PictureColumns + 1);
     m.Lines.resize(static_cast<std::size_t>(m.Box.H));
-    for (int p = 0; p <= PictureColumns; ++p)
-        m.ColumnStarts[static_cast<std::size_t>(p)] = static_cast<uint16_t>(FirstCellOf(p, m.Box.W, PictureColumns));
     m.Widest = 0;
-    for (int p = 0; p < PictureColumns; ++p)
-        m.Widest = std::max(
-            m.Widest, m.ColumnStarts[static_cast<std::size_t>(p) + 1] - m.ColumnStarts[static_cast<std::size_t>(p)]);
+    for (int p = 0; p <= PictureColumns; ++p) {
+        const int start = FirstCellOf(p, m.Box.W, PictureColumns);
+        m.ColumnStarts[static_cast<std::size_t>(p)] = static_cast<uint16_t>(start);
+        if (p > 0) m.Widest = std::max(m.Widest, start - FirstCellOf(p - 1, m.Box.W, PictureColumns));
+    }
     for (int y = 0; y < m.Box.H; ++y)
         m.Lines[static_cast<std::size_t>(y)] = static_cast<uint16_t>(static_cast<int64_t>(y) * PictureLines / m.Box.H);
 }
