@@ -174,8 +174,9 @@ stop_display() {
 make_picture() { "$PY" "$E2E_DIR/shot.py" picture "$1"; }
 
 # The viewer's window once it is mapped (a window found before that has no place on screen
-# yet and takes no input focus).
-find_window() { WIN=$(xdotool search --onlyvisible --name '^pcxlens$' | head -n 1) && [ -n "$WIN" ]; }
+# yet and takes no input focus). Its title is the picture's name and the program's.
+WINDOW_TITLE='(^| - )pcxlens$'
+find_window() { WIN=$(xdotool search --onlyvisible --name "$WINDOW_TITLE" | head -n 1) && [ -n "$WIN" ]; }
 wait_window() { wait_for 60 find_window || fail "no pcxlens window within 60 s"; }
 
 # A standard input that neither types nor ends, for a viewer without a terminal (whose end of

@@ -20,7 +20,7 @@ outcome() {
     (ulimit -v "$1"; exec "$PCXLENS" noise.pcx <>"$QUIET" >"$WORK/out" 2>"$WORK/err") &
     local pid=$!
     STARTED+=($pid)
-    wait_for 60 bash -c "! kill -0 $pid 2>/dev/null || xdotool search --pid $pid --name '^pcxlens\$' >/dev/null" ||
+    wait_for 60 bash -c "! kill -0 $pid 2>/dev/null || xdotool search --pid $pid --name '(^| - )pcxlens\$' >/dev/null" ||
         fail "at $1 KB neither an end nor a window"
     if running "$pid"; then
         kill "$pid"

@@ -24,8 +24,10 @@ wait_for 60 started_again || fail "no new start on the dropped file: $(tr '\0' '
 # The first window may still be on its way out: the window is looked for again each time.
 dropped_shown() { find_window && shot "$WORK/after.png" && check shows "-dropped one.pcx" $POINTS "$WORK/after.png" >/dev/null; }
 wait_for 60 dropped_shown || fail "the new start does not show the dropped picture"
-[ "$(xdotool search --name '^pcxlens$' | wc -l)" = 1 ] || fail "the first window is still there"
-ok "a dropped picture: the viewer starts again on it, the first window gone"
+[ "$(xdotool search --name "$WINDOW_TITLE" | wc -l)" = 1 ] || fail "the first window is still there"
+[ "$(xdotool getwindowname "$WIN")" = "-dropped one.pcx - pcxlens" ] ||
+    fail "the title after the drop is $(xdotool getwindowname "$WIN")"
+ok "a dropped picture: the viewer starts again on it, the first window gone, the title its name"
 
 xdotool windowfocus --sync "$WIN"
 xdotool key Escape

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real window, pixel for pixel: the lens centre stands exactly on the picture pixel under
-# the pointer wherever the mouse range allows, and the range stops the lens's top left corner
+# the pointer wherever the mouse range allows, also after a move that does not move, and the range stops the lens's top left corner
 # at 0,0 and 240,120 exactly, also with the pointer at the window's very corners; at zoom 1 and 2,
 # and in a window big enough for a lens move to go out in bands.
 . "$(dirname "$0")/e2e.bash"
@@ -15,11 +15,21 @@ exact() { "$PY" "$E2E_DIR/lens_exact.py" "$WORK/noise.pcx" noise.pcx "$ZOOM" "$@
 shot_until "$WORK/first.png" exact 120 60 || fail "the first frame is not the lens at 120,60"
 ok "first frame: the lens square at 120,60, centred on the picture's centre"
 
+# A move to the place the pointer already is (what remote desktops and fine pointers send)
+# tells of no movement, and the lens goes on following the moves after it.
+same_place() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    xdotool mousemove "$X" "$Y"
+}
+same_place
+
 # Pointer over picture pixel X,Y: the lens square's corner is at X-40,Y-40.
 for p in 80,60 250,150 40,40 280,160 160,100 41,159 279,41; do
     x=${p%,*} y=${p#*,}
     point_at "$x" "$y"
     shot_until "$WORK/at.png" exact $((x - 40)) $((y - 40)) || fail "the lens centre is not exactly under the pointer at $p"
+    same_place
     ok "lens centre exactly under the pointer at $p"
 done
 

@@ -141,3 +141,21 @@ TEST(ShellWord, BashReadsBackTheNameAndOpensThatFile)
 }
 
 }  // namespace
+
+TEST(ShellWord, TitleIsTheLastPartAsItIsUnlessUnsafe)
+{
+    const struct {
+        const char* Path;
+        const char* Title;
+    } cases[] = {
+        {"demo.pcx", "demo.pcx"},
+        {"/home/me/Pictures/big photo.pcx", "big photo.pcx"},  // no quotes: a title is no shell
+        {"./-dropped one.pcx", "-dropped one.pcx"},
+        {"dir.v2/\xc3\xa9t\xc3\xa9.pcx", "\xc3\xa9t\xc3\xa9.pcx"},
+        {"x/\x1b]0;owned\x07.pcx", "$'\\x1B]0;owned\\x07.pcx'"},
+        {"bidi\xe2\x80\xae.pcx", "$'bidi\\xE2\\x80\\xAE.pcx'"},
+        {"bad\xff.pcx", "$'bad\\xFF.pcx'"},
+        {"folder/", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TitleName(c.Path), c.Title) << c.Path;
+}

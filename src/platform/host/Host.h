@@ -83,6 +83,10 @@ void X11WindowStop();
 // The pointer's place now, in window coordinates, which also asks for the next hint; false
 // without hints.
 bool PointerHintsQuery(int& x, int& y);
+// A window system event SDL passed on: true for a motion hint of the window, which must be
+// answered by a question even where SDL sent no motion for it.
+struct SDL_SysWMmsg;
+bool PointerHintCame(const SDL_SysWMmsg* message);
 // The pixels for the window's size (null when the server will not take them; fresh when they
 // hold nothing shown yet), put to the window without waiting for the server; the pixels are
 // handed out again once it has read the last ones. Stopped, SDL's window surface takes over.

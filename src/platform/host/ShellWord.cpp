@@ -68,3 +68,12 @@ std::string ShellWord(const std::string& name)
     }
     return out + "'";
 }
+
+std::string TitleName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return name;
+    std::string word = ShellWord(name);
+    return word.starts_with("$'") ? word : name;
+}

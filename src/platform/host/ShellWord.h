@@ -16,3 +16,7 @@
 // - A name with unsafe bytes is one $'...' word: each unsafe byte as \xHH (two upper-case
 //   hex digits), ' as \', \ as \\, every other byte as it is.
 std::string ShellWord(const std::string& name);
+
+// The last part of a path as a window's title shows it: as it is, unless it has unsafe
+// bytes, then as ShellWord writes it; empty for a path that ends in "/".
+std::string TitleName(const std::string& path);

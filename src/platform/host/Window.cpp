@@ -11,9 +11,11 @@
 #include <thread>
 
 #include "platform/Bios.h"
+#include "platform/DosInternal.h"
 #include "platform/PcModel.h"
 #include "platform/host/FramePacing.h"
 #include "platform/host/Host.h"
+#include "platform/host/ShellWord.h"
 #include "platform/host/WindowKeys.h"
 #include "platform/shared/InputRules.h"
 #include "platform/shared/PcKeys.h"
@@ -97,9 +99,15 @@ void UpdatePointerBox()
 void PointerWhereItIs()
 {
     int gx = 0, gy = 0, x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowSize(Win, &w, &h);
+    // X11 answers in the window's own coordinates: SDL's idea of the window's place may lag
+    // a window manager's move (F11 under a frame).
+    if (PointerHintsQuery(x, y)) {
+        if (x >= 0 && y >= 0 && x < w && y < h) PointerAt(x, y);
+        return;
+    }
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(Win, &x, &y);
-    SDL_GetWindowSize(Win, &w, &h);
     if (gx >= x && gy >= y && gx < x + w && gy < y + h) PointerAt(gx - x, gy - y);
 }
 
@@ -172,6 +180,9 @@ void Handle(const SDL_Event& e)
                 default:
                     break;
             }
+            break;
+        case SDL_SYSWMEVENT:
+            if (PointerHintCame(e.syswm.msg)) MotionHinted = true;
             break;
         case SDL_MOUSEMOTION:
             PlacePending = false;
@@ -340,11 +351,18 @@ void WaitForNews()
     if (!came) PacedPresent();
 }
 
+// The picture's file name and the program's, as other viewers name their windows.
+std::string WindowTitle()
+{
+    const std::string name = TitleName(LastOpenedHostName());
+    return name.empty() ? "pcxlens" : name + " - pcxlens";
+}
+
 void OpenWindow()
 {
     const uint32_t flags = SDL_WINDOW_RESIZABLE | (Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    Win =
-        SDL_CreateWindow("pcxlens", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth, DefaultHeight, flags);
+    Win = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth,
+                           DefaultHeight, flags);
     if (Win == nullptr) DisplayUnusable("gives no window");
     // Asked now, so that a display with nothing to draw into ends here and not in a blank window.
     OwnFrame = X11WindowStart(Win);

@@ -6,7 +6,10 @@
 // one event and one question per frame shown, where it cost an event per report, each sent,
 // read and thrown away for the newest. SDL takes motion through XInput 2 where the server has
 // it, which knows no hints; motion alone goes back to the core events (SDL reads both), and
-// the rest of what SDL selected (touch) stays as it was.
+// the rest of what SDL selected (touch) stays as it was. SDL drops a motion to the place it
+// last knew (a remote desktop's or a fine pointer's move that does not move, or the first one
+// after a warp); the hint is seen here in the window's raw events, since a hint not answered
+// with a question would be the last one.
 //
 // The frame: put to the window without waiting for the server, where SDL's window update
 // waits for a round trip after every frame, which costs a fast pointer more than the drawing.
@@ -140,6 +143,7 @@ void HintsStart(Display* display, Window w, const XWindowAttributes& a)
     select(display, w, a.your_event_mask | PointerMotionHintMask);
     HintDisplay = display;
     HintWindow = w;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 bool FrameStart(Display* display, Window w, const XWindowAttributes& a)
@@ -182,6 +186,13 @@ bool X11WindowStart(SDL_Window* window)
         return false;
     HintsStart(info.info.x11.display, info.info.x11.window, a);
     return FrameStart(info.info.x11.display, info.info.x11.window, a);
+}
+
+bool PointerHintCame(const SDL_SysWMmsg* message)
+{
+    if (HintDisplay == nullptr || message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& e = message->msg.x11.event;
+    return e.type == MotionNotify && e.xmotion.window == HintWindow;
 }
 
 bool PointerHintsQuery(int& x, int& y)
@@ -262,6 +273,7 @@ void XShmFrameStop()
 
 void X11WindowStop()
 {
+    if (HintDisplay != nullptr) SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
     HintDisplay = nullptr;
     XShmFrameStop();
 }
