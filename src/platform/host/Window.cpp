@@ -64,6 +64,7 @@ int PlaceX, PlaceY;
 IdlePasses Idle;
 bool MotionHinted;  // pointer motion came since the pointer was last asked for
 bool Fullscreen;    // the window opens on the whole screen (--fullscreen)
+bool PointerWarps;  // the window system lets the pointer be moved (X11)
 
 void Push(uint8_t character, uint8_t scan) { KeyboardPush(character, scan); }
 
@@ -79,12 +80,21 @@ void PointerAt(int wx, int wy)
 }
 
 // The pointer under the lens's centre, so that the first movement moves the lens from there.
+// Wayland lets no client move the pointer: the lens stays under the pointer instead.
 void PointerUnderLens(int x, int y)
 {
+    PlacePending = false;
+    if (!PointerWarps) {
+        int wx = 0, wy = 0;
+        if (SDL_GetMouseFocus() == Win) {
+            SDL_GetMouseState(&wx, &wy);
+            PointerAt(wx, wy);
+        }
+        return;
+    }
     int wx, wy;
     PointerForLens(PointerBox, x, y, wx, wy);
     SDL_WarpMouseInWindow(Win, wx, wy);
-    PlacePending = false;
 }
 
 void UpdatePointerBox()
@@ -574,6 +584,10 @@ void WindowStart()
     // A picture viewer leaves the screen saver alone, as others do; holding it off would
     // cost a session-bus call at the start and another every half minute.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL's stand-in for a warp on Wayland locks the pointer and adds its relative motion to
+    // the absolute place, where a compositor does not grant the lock too: the lens then runs
+    // ahead of the pointer.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
     std::string reason;
     if (!InitVideoWithoutCompose(reason)) {
         // Like a BIOS without VBE: the probe refuses to start, and this says why.
@@ -584,7 +598,8 @@ void WindowStart()
     // X11 gives a window pixels of its own, and drawing straight into them is the fast way;
     // SDL's other drivers (Wayland) have none, and draw a window surface through a renderer.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    PointerWarps = driver != nullptr && std::strcmp(driver, "x11") == 0;
+    if (PointerWarps) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     VideoUp = true;
     DisplayWatchStart();
     WakeEvent = SDL_RegisterEvents(1);
