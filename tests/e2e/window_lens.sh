@@ -38,8 +38,12 @@ ok "lens kept inside the picture at the corner"
 xdotool windowmove --sync "$WIN" 0 0
 xdotool windowsize --sync "$WIN" 1280 720
 shot_until "$WORK/wide.png" check bars || fail "the resized window is not letterboxed"
-shot_until "$WORK/wide.png" check shows noise.pcx $POINTS || fail "the resized window does not show the picture"
-ok "resized to 1280x720: letterboxed at 4:3"
+# The picture moved under a pointer that did not: the lens comes under the pointer at once.
+read -r px py <<<"$(pointer_pixel)"
+exact() { "$PY" "$E2E_DIR/lens_exact.py" "$WORK/noise.pcx" noise.pcx 1 "$@"; }
+shot_until "$WORK/wide.png" exact $((px < 40 ? 0 : px - 40)) $((py < 40 ? 0 : py - 40)) ||
+    fail "in the resized window the lens is not under the still pointer at $px,$py"
+ok "resized to 1280x720: letterboxed at 4:3, the lens under the still pointer"
 
 xdotool windowfocus --sync "$WIN"
 xdotool key Escape

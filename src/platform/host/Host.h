@@ -24,8 +24,8 @@ void TerminalEmergencyRestore();
 void TerminalStart();
 void TerminalVideoModeChanged(uint8_t mode);
 void TerminalPump(bool wait);
-// Reads what the terminal typed (or standard input without one, its end as Escape), without
-// waiting; true if anything came.
+// Reads what the terminal typed (or standard input without one), without waiting; true if
+// anything came. The end of standard input ends only a wait at the prompt.
 bool TerminalPollKeys();
 bool TerminalKeysPending();  // part of a sequence waits for its end
 int TerminalWakeFd();        // the keyboard (terminal or standard input) while the window is shown, or -1

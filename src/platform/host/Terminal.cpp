@@ -271,12 +271,8 @@ bool TerminalPollKeys()
     ReadAvailable();
     bool came = Pending.size() != before;
     DecodePending();
-    // Without a terminal the end of the input reads as Escape here too, as at the prompt: a
-    // terminal that hangs up sends its own signal.
-    if (!KeysFromTerminal && KeysEnded && Pending.empty() && !RingHasKey()) {
-        KeyboardPush(27, ScanEsc);
-        came = true;
-    }
+    // The end of the input does not end a shown picture: launchers and scripts start the
+    // viewer with standard input at /dev/null, and the window's own keys and clicks end it.
     return came;
 }
 
