@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window's keyboard and buttons: "+" and "-" from the main keys and the keypad change the
-# zoom text in the picture's corner; a click ends the program only once the button is up;
+# zoom text in the picture's corner, and a key typed just after them is kept; a click ends the program only once the button is up;
 # closing the window reads as Escape; "q" quits the window and types at the prompt.
 . "$(dirname "$0")/e2e.bash"
 
@@ -22,6 +22,17 @@ shot_until "$WORK/back2.png" check same "$WORK/zoom2.png" $ZOOM_TEXT || fail "ke
 xdotool key minus
 shot_until "$WORK/back1.png" check same "$WORK/zoom1.png" $ZOOM_TEXT || fail "\"-\" did not go back to zoom 1"
 ok "\"+\" and \"-\" from both keyboard rows and the keypad change the zoom"
+
+# A key typed a moment after "+" (as while "+" repeats) is not dropped with the keys that
+# piled up before the zoom changed: Escape 2 ms after it ends the program, every time.
+for try in 1 2 3; do
+    xdotool key --delay 2 plus plus Escape
+    wait_exit "$PID" 30
+    [ "$RC" = 0 ] || fail "Escape just after \"+\" ended with $RC"
+    start_viewer noise.pcx
+    xdotool windowfocus --sync "$WIN"
+done
+ok "Escape typed 2 ms after \"+\" ends the program"
 
 point_at 200 120
 xdotool mousedown 1

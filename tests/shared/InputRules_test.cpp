@@ -1,11 +1,12 @@
 // The input rules every device set follows: the lens under the pointer, quick clicks, the
-// idle passes before a sleep, and the keyboard ring's check.
+// idle passes before a sleep, the keyboard ring's check, and keys handed over at their pace.
 #include "platform/shared/InputRules.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
+#include "console/Keyboard.h"
 #include "platform/Bios.h"
 #include "platform/PcModel.h"
 #include "platform/testing/TestPlatform.h"
@@ -150,6 +151,83 @@ TEST(InputRules, TheRingHasAKeyFromItsPushToItsRead)
     bda[BdaKeyboardTail] = bda[BdaKeyboardHead];
     bda[BdaKeyboardTail + 1] = bda[BdaKeyboardHead + 1];
     EXPECT_FALSE(RingHasKey());
+}
+
+constexpr int64_t Ms = 1'000'000;
+
+// The keys in the ring now, read out.
+std::string RingKeys()
+{
+    std::string keys;
+    while (RingHasKey()) keys += static_cast<char>(KeyboardReadKey() & 0xFF);
+    return keys;
+}
+
+TEST(InputRules, KeysReadTogetherReachTheRingWithTheGapsTheyCameWith)
+{
+    TestReset();
+    KeyPacer p;
+    const int64_t read = 1000 * Ms;  // a frame's worth read at once, some time after they came
+    ASSERT_TRUE(PaceKey(p, '+', 0x4E, 5000, read));
+    ASSERT_TRUE(PaceKey(p, 27, 0x01, 5002, read));  // Escape 2 ms after a repeat of "+"
+    ASSERT_TRUE(PaceKey(p, 'a', 0x1E, 5010, read));
+    EXPECT_EQ(HandOverKeys(p, read), 1);
+    // The zoom takes "+" and empties the ring: the Escape, typed after, is not lost.
+    EXPECT_EQ(KeyboardReadKey() & 0xFF, '+');
+    FlushKeyboard();
+    EXPECT_EQ(NextKeyDue(p), read + 2 * Ms);
+    EXPECT_EQ(HandOverKeys(p, read + 1 * Ms), 0);
+    EXPECT_EQ(HandOverKeys(p, read + 2 * Ms), 1);
+    EXPECT_EQ(RingKeys(), "\x1b");
+    // Handed over late, a key goes at once and the run keeps its times.
+    EXPECT_EQ(HandOverKeys(p, read + 30 * Ms), 1);
+    EXPECT_EQ(RingKeys(), "a");
+    EXPECT_EQ(NextKeyDue(p), 0);
+}
+
+TEST(InputRules, KeysThatCameTogetherAreFlushedTogetherAsOnThePC)
+{
+    TestReset();
+    KeyPacer p;
+    // Auto-repeat that piled up while the program was busy: all had come when "+" took
+    // effect, so the flush drops them, in order after it.
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(PaceKey(p, '+', 0x4E, 7000, 50 * Ms));
+    EXPECT_EQ(HandOverKeys(p, 50 * Ms), 4);
+    EXPECT_EQ(KeyboardReadKey() & 0xFF, '+');
+    FlushKeyboard();
+    EXPECT_FALSE(RingHasKey());
+}
+
+TEST(InputRules, APacedKeyWaitsNoLongerThanTheHoldLimitAndKeepsItsOrder)
+{
+    TestReset();
+    KeyPacer p;
+    ASSERT_TRUE(PaceKey(p, 'a', 0x1E, 100, 0));
+    // A time far ahead (a clock that jumped) is held only up to the limit after its read.
+    ASSERT_TRUE(PaceKey(p, 'b', 0x30, 100 + 60'000, 10 * Ms));
+    ASSERT_TRUE(PaceKeyNow(p, 27, 0x01, 10 * Ms));  // the window closed: after the others
+    EXPECT_EQ(HandOverKeys(p, 0), 1);
+    EXPECT_EQ(NextKeyDue(p), 10 * Ms + KeyHoldMaxNs);
+    EXPECT_EQ(HandOverKeys(p, 10 * Ms + KeyHoldMaxNs), 2);
+    EXPECT_EQ(RingKeys(), "ab\x1b");
+    // A time behind the run's start (a wrapped or other clock) goes at once.
+    ASSERT_TRUE(PaceKey(p, 'c', 0x2E, 10, 400 * Ms));
+    ASSERT_TRUE(PaceKey(p, 'd', 0x20, 5, 400 * Ms));
+    EXPECT_EQ(HandOverKeys(p, 400 * Ms), 2);
+    EXPECT_EQ(RingKeys(), "cd");
+}
+
+TEST(InputRules, PacedKeysWaitForRoomInTheRing)
+{
+    TestReset();
+    KeyPacer p;
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(PaceKey(p, static_cast<uint8_t>('a' + i), 0x1E, 0, 0));
+    EXPECT_EQ(HandOverKeys(p, 0), 15);  // a full ring, as a typist's keys wait for it
+    EXPECT_EQ(RingKeys(), "abcdefghijklmno");
+    EXPECT_EQ(HandOverKeys(p, 0), 5);
+    EXPECT_EQ(RingKeys(), "pqrst");
+    for (int i = 0; i < PacedKeysMax; ++i) ASSERT_TRUE(PaceKey(p, 'x', 0x2D, 0, 0));
+    EXPECT_FALSE(PaceKey(p, 'y', 0x15, 0, 0));
 }
 
 }  // namespace

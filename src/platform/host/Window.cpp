@@ -66,7 +66,22 @@ bool MotionHinted;  // pointer motion came since the pointer was last asked for
 bool Fullscreen;    // the window opens on the whole screen (--fullscreen)
 bool PointerWarps;  // the window system lets the pointer be moved (X11)
 
-void Push(uint8_t character, uint8_t scan) { KeyboardPush(character, scan); }
+KeyPacer Keys;
+// When the window system's key event came, in its own clock: X11's server time where its
+// events are seen, else SDL's time of reading them.
+bool KeyTimeKnown;
+uint32_t KeyTime;
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void Push(uint8_t character, uint8_t scan, uint32_t sdlTime)
+{
+    PaceKey(Keys, character, scan, KeyTimeKnown ? KeyTime : sdlTime, NowNs());
+}
 
 void PointerAt(int wx, int wy)
 {
@@ -150,18 +165,18 @@ void KeyDown(const SDL_KeyboardEvent& k)
             if (k.repeat == 0) ToggleFullscreen();
             break;
         case WindowKeyUse::Keystroke:
-            Push(key.Character, key.Scan);
+            Push(key.Character, key.Scan, k.timestamp);
             break;
         case WindowKeyUse::Text:
             break;
     }
 }
 
-void TextInput(const char* text)
+void TextInput(const SDL_TextInputEvent& t)
 {
     PcKey keys[SDL_TEXTINPUTEVENT_TEXT_SIZE];
-    const std::size_t n = PcKeysOfWindowText(text, keys, SDL_TEXTINPUTEVENT_TEXT_SIZE);
-    for (std::size_t i = 0; i < n; ++i) Push(keys[i].Character, keys[i].Scan);
+    const std::size_t n = PcKeysOfWindowText(t.text, keys, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+    for (std::size_t i = 0; i < n; ++i) Push(keys[i].Character, keys[i].Scan, t.timestamp);
 }
 
 void Handle(const SDL_Event& e)
@@ -169,12 +184,12 @@ void Handle(const SDL_Event& e)
     switch (e.type) {
         case SDL_QUIT:
             DisplayCheckQuit(Win);
-            Push(27, ScanEsc);
+            PaceKeyNow(Keys, 27, ScanEsc, NowNs());
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:  // closing the window is Escape
-                    Push(27, ScanEsc);
+                    PaceKeyNow(Keys, 27, ScanEsc, NowNs());
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     NeedFull = true;
@@ -193,6 +208,7 @@ void Handle(const SDL_Event& e)
             break;
         case SDL_SYSWMEVENT:
             if (PointerHintCame(e.syswm.msg)) MotionHinted = true;
+            if (X11KeyTime(e.syswm.msg, KeyTime)) KeyTimeKnown = true;
             break;
         case SDL_MOUSEMOTION:
             PlacePending = false;
@@ -212,7 +228,7 @@ void Handle(const SDL_Event& e)
             KeyDown(e.key);
             break;
         case SDL_TEXTINPUT:
-            TextInput(e.text.text);
+            TextInput(e.text);
             break;
         case SDL_DROPFILE:
             HostStartAgainOn(e.drop.file);
@@ -242,7 +258,7 @@ bool HandlePending()
     int x, y;
     if (MotionHinted && PointerHintsQuery(x, y)) PointerAt(x, y);
     MotionHinted = false;
-    return any;
+    return HandOverKeys(Keys, NowNs()) > 0 || any;
 }
 
 // The host's own pixels for the window's size, as a surface; null where the server will not
@@ -293,12 +309,6 @@ bool FramePending;
 int64_t FrameDue;
 bool JustRead;  // a wait read the window and the terminal, and no pass has run since
 
-int64_t NowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 bool FrameChanged()
 {
     return !ShownValid || NeedFull || !ColoursValid || DacChangeCount() != ColoursDac ||
@@ -345,9 +355,12 @@ void WaitForNews()
     // Within a refresh period of the last frame no new one can be shown either: what comes
     // meanwhile is read when the period ends, in one go, and drawn once.
     const int64_t quietUntil = QuietUntil();
-    const int64_t sleepUntil = FramePending ? FrameDue : quietUntil;
+    int64_t sleepUntil = FramePending ? FrameDue : NowNs() < quietUntil ? quietUntil : 0;
+    // A key held back for its pace goes into the ring when it is due.
+    const int64_t keyDue = NextKeyDue(Keys);
+    if (keyDue != 0 && (sleepUntil == 0 || keyDue < sleepUntil)) sleepUntil = keyDue;
     bool came = false;
-    if (FramePending || NowNs() < quietUntil) {
+    if (sleepUntil != 0) {
         std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(sleepUntil)));
         came = HandlePending();
     } else {
@@ -387,6 +400,8 @@ void OpenWindow()
     PointerHidden = false;
     PlacePending = false;
     Idle = {};
+    Keys = {};
+    KeyTimeKnown = false;
     if (!WakeStarted) {
         WakeStart(WakeEvent, SignalWakeFd());
         WakeStarted = true;
@@ -633,11 +648,11 @@ void WindowPump(bool wait)
     // period ends, when the wait reads it; and a wait just read everything: those passes read
     // nothing (a fast pointer would otherwise cost a read of the display for every pass of
     // the program's loop).
-    bool news = false;
+    bool news = HandOverKeys(Keys, NowNs()) > 0;
     if (JustRead)
         JustRead = false;
     else if (NowNs() >= QuietUntil()) {
-        news = HandlePending();
+        news = HandlePending() || news;
         news = TerminalPollKeys() || news;
     }
     PacedPresent();

@@ -195,6 +195,15 @@ bool PointerHintCame(const SDL_SysWMmsg* message)
     return e.type == MotionNotify && e.xmotion.window == HintWindow;
 }
 
+bool X11KeyTime(const SDL_SysWMmsg* message, uint32_t& ms)
+{
+    if (HintDisplay == nullptr || message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& e = message->msg.x11.event;
+    if (e.type != KeyPress) return false;
+    ms = static_cast<uint32_t>(e.xkey.time);
+    return true;
+}
+
 bool PointerHintsQuery(int& x, int& y)
 {
     if (HintDisplay == nullptr) return false;

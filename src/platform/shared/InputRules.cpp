@@ -2,6 +2,7 @@
 #include "platform/shared/InputRules.h"
 
 #include "platform/Bios.h"
+#include "platform/PcModel.h"
 
 DriverPoint LensAtPointer(const Letterbox& b, int wx, int wy)
 {
@@ -49,4 +50,57 @@ bool RingHasKey()
 {
     const uint8_t* bda = BiosDataArea();
     return bda[BdaKeyboardHead] != bda[BdaKeyboardTail] || bda[BdaKeyboardHead + 1] != bda[BdaKeyboardTail + 1];
+}
+
+bool PaceKey(KeyPacer& p, uint8_t character, uint8_t scan, uint32_t cameMs, int64_t readNs)
+{
+    if (p.Count == PacedKeysMax) return false;
+    p.Keys[p.Count++] = {character, scan, cameMs, readNs};
+    return true;
+}
+
+bool PaceKeyNow(KeyPacer& p, uint8_t character, uint8_t scan, int64_t readNs)
+{
+    const uint32_t came = p.Count > 0 ? p.Keys[p.Count - 1].CameMs : 0;
+    return PaceKey(p, character, scan, came, readNs);
+}
+
+namespace {
+
+int64_t DueNs(const KeyPacer& p, const PacedKey& k, int64_t nowNs)
+{
+    if (!p.Running) return nowNs;  // a run's first key goes at once
+    // The clocks wrap: the gap is their difference as a signed count.
+    const int32_t gapMs = static_cast<int32_t>(k.CameMs - p.RunCameMs);
+    const int64_t due = gapMs <= 0 ? p.RunStartNs : p.RunStartNs + static_cast<int64_t>(gapMs) * 1'000'000;
+    return due < k.ReadNs + KeyHoldMaxNs ? due : k.ReadNs + KeyHoldMaxNs;
+}
+
+}  // namespace
+
+int HandOverKeys(KeyPacer& p, int64_t nowNs)
+{
+    int handed = 0;
+    while (handed < p.Count) {
+        const PacedKey& k = p.Keys[handed];
+        if (DueNs(p, k, nowNs) > nowNs) break;
+        if (!KeyboardPush(k.Character, k.Scan)) break;  // the ring is full: the key waits
+        if (!p.Running) {
+            p.Running = true;
+            p.RunCameMs = k.CameMs;
+            p.RunStartNs = nowNs;
+        }
+        ++handed;
+    }
+    for (int i = handed; i < p.Count; ++i) p.Keys[i - handed] = p.Keys[i];
+    p.Count -= handed;
+    if (p.Count == 0) p.Running = false;
+    return handed;
+}
+
+int64_t NextKeyDue(const KeyPacer& p)
+{
+    if (p.Count == 0) return 0;
+    const int64_t due = DueNs(p, p.Keys[0], 0);
+    return due > 0 ? due : 1;
 }

@@ -50,3 +50,32 @@ bool SleepAfterPass(IdlePasses& p, bool news, bool somethingWaits);
 
 // A keystroke waits in the BIOS ring (what KeyboardHasKey tells, without pumping input).
 bool RingHasKey();
+
+// Keys go into the BIOS ring in the order and at the pace they came, not a frame's worth at
+// once: the system empties the ring when a key takes effect (the zoom), and on the PC that
+// dropped only the keys that had come by then, never one typed a moment later. Each run of
+// keys is handed over with the gaps between them as their source timed them (in ms, the
+// source's own clock), starting when the first is handed over; none waits longer than
+// KeyHoldMaxNs after it was read, whatever its time says.
+constexpr int PacedKeysMax = 64;
+constexpr int64_t KeyHoldMaxNs = 250'000'000;
+struct PacedKey {
+    uint8_t Character, Scan;
+    uint32_t CameMs;
+    int64_t ReadNs;
+};
+struct KeyPacer {
+    PacedKey Keys[PacedKeysMax];
+    int Count = 0;
+    bool Running = false;  // the first of the keys waiting belongs to a run already begun
+    uint32_t RunCameMs = 0;
+    int64_t RunStartNs = 0;
+};
+// False when the pacer is full: the key is lost, as a full ring's would be.
+bool PaceKey(KeyPacer& p, uint8_t character, uint8_t scan, uint32_t cameMs, int64_t readNs);
+// A key whose source gives no time (a window closed): it comes right after those waiting.
+bool PaceKeyNow(KeyPacer& p, uint8_t character, uint8_t scan, int64_t readNs);
+// The keys due by now into the ring, while it has room; how many went.
+int HandOverKeys(KeyPacer& p, int64_t nowNs);
+// When the next key is due (0: none waits).
+int64_t NextKeyDue(const KeyPacer& p);
