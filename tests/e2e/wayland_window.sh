@@ -3,7 +3,7 @@
 # every pixel of the picture and the lens as the picture file and the lens's geometry give
 # them, letterboxed at 4:3, at two places and two zooms; "+", Escape and a click; F11 and back;
 # a window with nothing to draw into is an error; and the compositor going away ends with 69
-# and its one line, the terminal cooked.
+# and its one line, the terminal cooked, also when it goes while the prompt is shown.
 . "$(dirname "$0")/e2e.bash"
 
 start_display
@@ -57,7 +57,8 @@ done
 xdotool key Escape
 gone
 [ "$RC" = 0 ] || fail "Escape ended with $RC: $(cat "$WORK/err.txt")"
-ok "Escape ends with exit code 0"
+! grep -q xkbcommon "$WORK/err.txt" || fail "the keyboard library complained: $(cat "$WORK/err.txt")"
+ok "Escape ends with exit code 0, no complaint of the keyboard library on standard error"
 
 viewer
 ZOOM=1
@@ -103,10 +104,27 @@ stty_cooked "$WORK/stty" || fail "the terminal was left raw"
 screen_text | grep -qxF "pcxlens: the display $WL_SOCKET went away" || fail "no line naming the display: $(screen_text)"
 ok "weston gone: one line naming $WL_SOCKET, exit code 69, the terminal cooked"
 
+# The compositor going away while the prompt is shown: the window the name then asks for
+# cannot come, and the line says why.
+start_weston 1000 700
+rm -f "$WORK/rc" "$WORK/stty"
+pane_script "$WORK/run.sh" <<RUN
+${WL_CLIENT[*]} XDG_RUNTIME_DIR='$WL_RUNTIME' WAYLAND_DISPLAY='$WL_SOCKET' '$PCXLENS'
+RUN
+restart_terminal 100 30 "$WORK/run.sh"
+prompt_shown() { screen_text | grep -q 'Entrez le nom'; }
+wait_for 60 prompt_shown || fail "no prompt: $(screen_text)"
+stop "$WESTON_PID" 10
+send_keys noise.pcx Enter
+wait_for 60 file_has "$WORK/rc" || fail "the viewer did not end after the name: $(screen_text)"
+[ "$(cat "$WORK/rc")" = 69 ] || fail "weston gone at the prompt: exit code $(cat "$WORK/rc"), not 69: $(screen_text)"
+screen_text | grep -qxF "pcxlens: the display $WL_SOCKET went away" || fail "weston gone at the prompt: $(screen_text)"
+stty_cooked "$WORK/stty" || fail "the terminal was left raw after the prompt"
+ok "weston gone while the prompt was shown: its line, exit code 69"
+
 # The same through weston's X server (XWayland): its end with the compositor's reaches the
 # viewer as an X protocol error about a window already gone, or as the connection's loss;
 # either way the one line and 69, never Xlib's report.
-stop "$WESTON_PID" 10
 start_weston 1000 700 --xwayland
 rm -f "$WORK/rc" "$WORK/stty"
 pane_script "$WORK/run.sh" <<RUN

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/Devices.h"
@@ -44,7 +45,7 @@ void WriteAll(const char* text)
 }
 
 // Allocates nothing: the display may have gone for want of memory.
-[[noreturn]] void Lost(const char* display)
+[[noreturn]] void EndOnDisplay(const char* display, const char* what)
 {
     // The window and SDL are left alone: any call to them would read the dead connection.
     try {
@@ -54,9 +55,13 @@ void WriteAll(const char* text)
     }
     WriteAll("pcxlens: the display ");
     WriteAll(display);
-    WriteAll(" went away\n");
+    WriteAll(" ");
+    WriteAll(what);
+    WriteAll("\n");
     _exit(DisplayLostExitCode);
 }
+
+[[noreturn]] void Lost(const char* display) { EndOnDisplay(display, "went away"); }
 
 [[noreturn]] void LostX(void* display)
 {
@@ -89,6 +94,41 @@ int OnXError(void* display, void* event)
     return EarlierErrorHandler != nullptr ? EarlierErrorHandler(display, event) : 0;
 }
 
+SDL_Window* Watched;  // the window, while there is one
+
+bool OnWayland()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
+
+const char* WaylandName()
+{
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    return name != nullptr && name[0] != '\0' ? name : "wayland-0";
+}
+
+// The compositor closed the connection: the window's connection says so; without a window
+// (the prompt was shown meanwhile), a new connection that fails does.
+bool WaylandGone()
+{
+    using ConnectFn = void* (*)(const char*);
+    using DisconnectFn = void (*)(void*);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (Watched != nullptr && SDL_GetWindowWMInfo(Watched, &info) && info.subsystem == SDL_SYSWM_WAYLAND) {
+        auto error = reinterpret_cast<WlDisplayErrorFn>(LoadedSymbol("libwayland-client.so.0", "wl_display_get_error"));
+        return error != nullptr && error(info.info.wl.display) != 0;
+    }
+    auto connect = reinterpret_cast<ConnectFn>(LoadedSymbol("libwayland-client.so.0", "wl_display_connect"));
+    auto disconnect = reinterpret_cast<DisconnectFn>(LoadedSymbol("libwayland-client.so.0", "wl_display_disconnect"));
+    if (connect == nullptr || disconnect == nullptr) return false;
+    void* display = connect(nullptr);
+    if (display == nullptr) return true;
+    disconnect(display);
+    return false;
+}
+
 // The display SDL's driver is on, as the user named it.
 std::string CurrentDisplayName()
 {
@@ -116,9 +156,18 @@ const char* SdlReason()
 
 void DisplayUnusable(const char* what)
 {
-    HostNoteForEnd("pcxlens: the display " + CurrentDisplayName() + " " + what + " (" + SdlReason() + ")");
+    // A display that went away gives nothing either: that is what the user is told.
+    if (OnWayland() && WaylandGone()) Lost(WaylandName());
+    try {
+        HostNoteForEnd("pcxlens: the display " + CurrentDisplayName() + " " + what + " (" + SdlReason() + ")");
+    } catch (const std::bad_alloc&) {
+        const char* x = SDL_getenv("DISPLAY");
+        EndOnDisplay(OnWayland() ? WaylandName() : x != nullptr && x[0] != '\0' ? x : "(X11)", what);
+    }
     DevEndProgram(DisplayLostExitCode);
 }
+
+void DisplayWatchWindow(SDL_Window* window) { Watched = window; }
 
 void DisplayWatchStart()
 {
@@ -144,6 +193,5 @@ void DisplayCheckQuit(SDL_Window* window)
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
     auto error = reinterpret_cast<WlDisplayErrorFn>(LoadedSymbol("libwayland-client.so.0", "wl_display_get_error"));
     if (error == nullptr || error(info.info.wl.display) == 0) return;
-    const char* name = SDL_getenv("WAYLAND_DISPLAY");
-    Lost(name != nullptr && name[0] != '\0' ? name : "wayland-0");
+    Lost(WaylandName());
 }

@@ -68,7 +68,9 @@ struct SDL_Window;
 void DisplayCheckQuit(SDL_Window* window);
 // The display is there but cannot show the window (none, or no pixels to draw into): the
 // program ends with the same code and one line naming the display, what it lacks and why.
+// A display that went away meanwhile ends as its loss does.
 [[noreturn]] void DisplayUnusable(const char* what);
+void DisplayWatchWindow(SDL_Window* window);  // the window whose connection tells, or null
 // An entry point of a display library (libX11.so.6, libXext.so.6, ...) in the copy SDL
 // loaded, null where SDL loaded none.
 void* LoadedSymbol(const char* library, const char* name);

@@ -4,10 +4,12 @@
 // Wayland, which has no window pixels, SDL's renderer stands behind the window surface.
 #include <SDL.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
 #include <thread>
 
 #include "platform/Bios.h"
@@ -387,6 +389,7 @@ void OpenWindow()
     Win = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth,
                            DefaultHeight, flags);
     if (Win == nullptr) DisplayUnusable("gives no window");
+    DisplayWatchWindow(Win);
     // Asked now, so that a display with nothing to draw into ends here and not in a blank window.
     OwnFrame = X11WindowStart(Win);
     if (!OwnFrame && SDL_GetWindowSurface(Win) == nullptr) DisplayUnusable("gives the window nothing to draw into");
@@ -415,6 +418,7 @@ void CloseWindow()
     OwnSurface = nullptr;
     X11WindowStop();
     OwnFrame = false;
+    DisplayWatchWindow(nullptr);
     SDL_DestroyWindow(Win);
     Win = nullptr;
     SDL_FreeSurface(Shadow);
@@ -476,17 +480,27 @@ bool InitVideo(std::string& reason)
 
 // No key of the window composes text (+, -, Escape, the arrows...), and Xlib's input method
 // would parse the locale's whole compose table, thousands of lines, at every start: SDL's
-// start gets an empty one, and whatever the user named is back for everything else.
+// start gets an empty one, and whatever the user named is back for everything else. It is a
+// file of the process's own with one comment in it: xkbcommon (Wayland) maps the file, and
+// refuses aloud one it cannot map (/dev/null, an empty file).
 bool InitVideoWithoutCompose(std::string& reason)
 {
+    constexpr char Comment[] = "# no compose sequences\n";
+    const int empty = memfd_create("pcxlens-compose", MFD_CLOEXEC);
+    if (empty < 0) return InitVideo(reason);
+    if (write(empty, Comment, sizeof Comment - 1) != static_cast<ssize_t>(sizeof Comment - 1)) {
+        close(empty);
+        return InitVideo(reason);
+    }
     const char* named = SDL_getenv("XCOMPOSEFILE");
     const std::string before = named != nullptr ? named : "";
-    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    setenv("XCOMPOSEFILE", ("/proc/self/fd/" + std::to_string(empty)).c_str(), 1);
     const bool up = InitVideo(reason);
     if (named != nullptr)
         setenv("XCOMPOSEFILE", before.c_str(), 1);
     else
         unsetenv("XCOMPOSEFILE");
+    close(empty);
     return up;
 }
 

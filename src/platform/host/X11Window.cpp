@@ -155,18 +155,22 @@ bool FrameStart(Display* display, Window w, const XWindowAttributes& a)
         !Load(X.FreeGc, "libX11.so.6", "XFreeGC") || !Load(X.Sync, "libX11.so.6", "XSync") ||
         !Load(X.Flush, "libX11.so.6", "XFlush") || !Load(X.SetErrorHandler, "libX11.so.6", "XSetErrorHandler"))
         return false;
-    // The put as a linked call would find it, so that a preloaded library sees it too.
+    // The put and the context as a linked call would find them, so that a preloaded library
+    // sees them too.
     if (auto put = reinterpret_cast<PutImageFn>(dlsym(RTLD_DEFAULT, "XShmPutImage"))) X.PutImage = put;
+    if (auto gc = reinterpret_cast<CreateGcFn>(dlsym(RTLD_DEFAULT, "XCreateGC"))) X.CreateGc = gc;
     if (!query(display)) return false;
     // The frame is drawn as 32-bit XRGB: a visual of other pixels keeps SDL's conversion.
     if (a.depth != 24 || a.visual->red_mask != 0xFF0000 || a.visual->green_mask != 0xFF00 ||
         a.visual->blue_mask != 0xFF)
         return false;
+    // A server out of memory gives no graphics context: SDL's way then.
+    FrameGc = X.CreateGc(display, w, 0, nullptr);
+    if (FrameGc == nullptr) return false;
     FrameDisplay = display;
     FrameWindow = w;
     FrameVisual = a.visual;
     FrameDepth = a.depth;
-    FrameGc = X.CreateGc(display, FrameWindow, 0, nullptr);
     return true;
 }
 
