@@ -189,6 +189,9 @@ void Handle(const SDL_Event& e)
             PaceKeyNow(Keys, 27, ScanEsc, NowNs());
             break;
         case SDL_WINDOWEVENT:
+            // A Wayland window's frame (libdecor's title bar) is drawn anew as the window's
+            // state changes, and shows only with the window's next commit: one comes now.
+            if (!PointerWarps) NeedFull = true;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:  // closing the window is Escape
                     PaceKeyNow(Keys, 27, ScanEsc, NowNs());
