@@ -28,9 +28,9 @@ configure_file(${PROJECT_SOURCE_DIR}/data/desktop-launch.in ${PROJECT_BINARY_DIR
   @ONLY)
 install(PROGRAMS ${PROJECT_BINARY_DIR}/desktop-launch
   DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pcxlens)
-# The thumbnailer: file managers run it for PCX files, to show them at 4:3 as the viewer does.
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/data/pcxlens-thumbnail
-  DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pcxlens)
+# The thumbnailer: file managers run it for every PCX file, a 320x200 one at 4:3 as the
+# viewer shows it.
+install(TARGETS pcxlens-thumbnail RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pcxlens)
 # The entries name those commands by their absolute paths, so they are written at install
 # time, for the prefix of that install (`--prefix` may differ from the configured one).
 install(CODE "

@@ -3,10 +3,12 @@
 //             refuses, and runs with little memory
 //   termkeys  what terminals send for the PC's keys, UTF-8 and broken sequences
 //   program   short sessions: keys, zoom, the lens at the corners, the prompt, a click
+//   thumbnail every PCX layout, read whole and in pieces, at thumbnail sizes small and large
 #include <cstdio>
 #include <string>
 
 #include "PcxBytes.h"
+#include "PcxLayouts.h"
 
 namespace {
 
@@ -171,6 +173,59 @@ void ProgramSeeds(const std::filesystem::path& dir)
 
 }  // namespace
 
+// The thumbnail target reads byte 126 as the thumbnail's size less 1 and byte 127 as the
+// size of the pieces the file comes in.
+Bytes ThumbnailRun(Bytes file, uint8_t size, uint8_t piece)
+{
+    file[126] = size;
+    file[127] = piece;
+    return file;
+}
+
+void ThumbnailSeeds(const std::filesystem::path& dir)
+{
+    const struct {
+        const char* Name;
+        PcxLayout Layout;
+        int Width, Height;
+    } layouts[] = {
+        {"mono", {.Bits = 1, .Planes = 1}, 13, 5},
+        {"ega", {.Bits = 1, .Planes = 4}, 37, 9},
+        {"planes-3", {.Bits = 1, .Planes = 3}, 9, 6},
+        {"cga", {.Bits = 2, .Planes = 1}, 11, 7},
+        {"2x2", {.Bits = 2, .Planes = 2}, 10, 3},
+        {"nibbles", {.Bits = 4, .Planes = 1}, 15, 4},
+        {"256", {}, 40, 30},
+        {"rgb", {.Bits = 8, .Planes = 3}, 33, 7},
+        {"rgba", {.Bits = 8, .Planes = 4}, 6, 5},
+        {"raw", {.Encoded = false}, 7, 3},
+        {"across-rows", {.RunsAcrossRows = true}, 9, 12},
+        {"odd-line", {.ExtraPadding = -1}, 5, 3},
+        {"padded", {.Bits = 1, .Planes = 4, .ExtraPadding = 3}, 10, 4},
+        {"version-3", {.Bits = 1, .Planes = 4, .Version = 3}, 8, 2},
+        {"320x200", {}, 320, 200},
+    };
+    Bytes headerPalette(48);
+    for (int i = 0; i < 48; ++i) headerPalette[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (const auto& l : layouts) {
+        const bool rgb = l.Layout.Bits == 8 && l.Layout.Planes >= 3;
+        Bytes values(static_cast<std::size_t>(l.Width) * l.Height * (rgb ? 3 : 1));
+        const unsigned colours = rgb ? 256 : 1u << (l.Layout.Bits * l.Layout.Planes);
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint8_t>((i / 3 * 5 + i * i) % colours);
+        const bool end = l.Layout.Bits == 8 && l.Layout.Planes == 1;
+        const Bytes file =
+            LayoutFile(l.Layout, l.Width, l.Height, values, headerPalette, end ? RampPalette() : Bytes{});
+        Put(dir, l.Name, ThumbnailRun(file, 63, 0));
+        Put(dir, std::string(l.Name) + "-pieces-7", ThumbnailRun(file, 255, 7));
+    }
+    Bytes cut = LayoutFile({}, 40, 30, Bytes(1200, 200), {}, RampPalette());
+    cut.resize(cut.size() / 3);
+    Put(dir, "truncated", ThumbnailRun(cut, 15, 1));
+    Put(dir, "enlarged", ThumbnailRun(LayoutFile({}, 3, 2, Bytes(6, 9)), 255, 0));
+    Put(dir, "lying-size", ThumbnailRun(HeaderBytes({.Xmax = 65535, .Ymax = 65535}), 0, 0));
+    Put(dir, "short-header", Bytes(100, 10));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -181,6 +236,7 @@ int main(int argc, char** argv)
     PcxSeeds(dir / "pcx");
     TermKeysSeeds(dir / "termkeys");
     ProgramSeeds(dir / "program");
+    ThumbnailSeeds(dir / "thumbnail");
     std::printf("%d seed files in %s\n", Count, dir.c_str());
     return 0;
 }
