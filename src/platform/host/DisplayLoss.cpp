@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "platform/Devices.h"
@@ -45,7 +44,7 @@ void WriteAll(const char* text)
 }
 
 // Allocates nothing: the display may have gone for want of memory.
-[[noreturn]] void EndOnDisplay(const char* display, const char* what)
+[[noreturn]] void Lost(const char* display)
 {
     // The window and SDL are left alone: any call to them would read the dead connection.
     try {
@@ -55,13 +54,9 @@ void WriteAll(const char* text)
     }
     WriteAll("pcxlens: the display ");
     WriteAll(display);
-    WriteAll(" ");
-    WriteAll(what);
-    WriteAll("\n");
+    WriteAll(" went away\n");
     _exit(DisplayLostExitCode);
 }
-
-[[noreturn]] void Lost(const char* display) { EndOnDisplay(display, "went away"); }
 
 [[noreturn]] void LostX(void* display)
 {
@@ -158,12 +153,7 @@ void DisplayUnusable(const char* what)
 {
     // A display that went away gives nothing either: that is what the user is told.
     if (OnWayland() && WaylandGone()) Lost(WaylandName());
-    try {
-        HostNoteForEnd("pcxlens: the display " + CurrentDisplayName() + " " + what + " (" + SdlReason() + ")");
-    } catch (const std::bad_alloc&) {
-        const char* x = SDL_getenv("DISPLAY");
-        EndOnDisplay(OnWayland() ? WaylandName() : x != nullptr && x[0] != '\0' ? x : "(X11)", what);
-    }
+    HostNoteForEnd("pcxlens: the display " + CurrentDisplayName() + " " + what + " (" + SdlReason() + ")");
     DevEndProgram(DisplayLostExitCode);
 }
 
