@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -32,6 +33,7 @@ XErrorHandlerFn EarlierErrorHandler;
 // A server on its way out (XWayland when its compositor ends) may first send errors about
 // the windows it already took down: this long it has to close the connection.
 constexpr int ClosingWaitMs = 3000;
+constexpr int AbortWaitMs = 1000;  // an abort of any other cause waits no longer
 
 void WriteAll(const char* text)
 {
@@ -90,6 +92,26 @@ int OnXError(void* display, void* event)
 }
 
 SDL_Window* Watched;  // the window, while there is one
+// Its X connection and display name, for a signal handler to look at.
+volatile int WatchedFd = -1;
+const char* volatile WatchedName;
+
+// Xlib gives up with an assertion where it has no memory for a request's bookkeeping, which
+// is what a process out of memory meets when its server goes away: if the connection is
+// closing, the end is the display's loss, in what a signal handler may call.
+void OnAbort(int)
+{
+    const int fd = WatchedFd;
+    const char* name = WatchedName;
+    struct pollfd p = {fd, POLLRDHUP, 0};
+    if (fd < 0 || name == nullptr || poll(&p, 1, AbortWaitMs) <= 0 || !(p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+        return;  // abort's own end
+    TerminalEmergencyRestore();
+    WriteAll("pcxlens: the display ");
+    WriteAll(name);
+    WriteAll(" went away\n");
+    _exit(DisplayLostExitCode);
+}
 
 bool OnWayland()
 {
@@ -157,7 +179,19 @@ void DisplayUnusable(const char* what)
     DevEndProgram(DisplayLostExitCode);
 }
 
-void DisplayWatchWindow(SDL_Window* window) { Watched = window; }
+void DisplayWatchWindow(SDL_Window* window)
+{
+    Watched = window;
+    WatchedFd = -1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || ConnectionNumber == nullptr || DisplayName == nullptr ||
+        !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    const char* name = DisplayName(info.info.x11.display);
+    WatchedName = name != nullptr && name[0] != '\0' ? name : "(X11)";
+    WatchedFd = ConnectionNumber(info.info.x11.display);
+}
 
 void DisplayWatchStart()
 {
@@ -171,6 +205,10 @@ void DisplayWatchStart()
     if (set != nullptr) set(OnXIoError);
     // SDL's own handler stays behind ours for every other error.
     if (setError != nullptr) EarlierErrorHandler = setError(OnXError);
+    struct sigaction a {};
+    a.sa_handler = OnAbort;
+    sigemptyset(&a.sa_mask);
+    sigaction(SIGABRT, &a, nullptr);
 }
 
 void DisplayCheckQuit(SDL_Window* window)
