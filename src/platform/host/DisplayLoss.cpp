@@ -179,6 +179,11 @@ void DisplayUnusable(const char* what)
     DevEndProgram(DisplayLostExitCode);
 }
 
+void DisplayCheckBeforeWindow()
+{
+    if (OnWayland() && WaylandGone()) Lost(WaylandName());
+}
+
 void DisplayWatchWindow(SDL_Window* window)
 {
     Watched = window;

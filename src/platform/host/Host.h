@@ -71,6 +71,9 @@ void DisplayCheckQuit(SDL_Window* window);
 // A display that went away meanwhile ends as its loss does.
 [[noreturn]] void DisplayUnusable(const char* what);
 void DisplayWatchWindow(SDL_Window* window);  // the window whose connection tells, or null
+// Before a window is asked for: SDL waits for ever for a window of a compositor that is gone
+// (libdecor's first configure), so that ends here as the display's loss.
+void DisplayCheckBeforeWindow();
 // An entry point of a display library (libX11.so.6, libXext.so.6, ...) in the copy SDL
 // loaded, null where SDL loaded none.
 void* LoadedSymbol(const char* library, const char* name);

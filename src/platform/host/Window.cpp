@@ -389,6 +389,7 @@ std::string WindowTitle()
 void OpenWindow()
 {
     const uint32_t flags = SDL_WINDOW_RESIZABLE | (Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    DisplayCheckBeforeWindow();
     Win = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth,
                            DefaultHeight, flags);
     if (Win == nullptr) DisplayUnusable("gives no window");
