@@ -92,6 +92,7 @@ int OnXError(void* display, void* event)
 }
 
 SDL_Window* Watched;  // the window, while there is one
+struct sigaction EarlierAbort;
 // Its X connection and display name, for a signal handler to look at.
 volatile int WatchedFd = -1;
 const char* volatile WatchedName;
@@ -104,8 +105,12 @@ void OnAbort(int)
     const int fd = WatchedFd;
     const char* name = WatchedName;
     struct pollfd p = {fd, POLLRDHUP, 0};
-    if (fd < 0 || name == nullptr || poll(&p, 1, AbortWaitMs) <= 0 || !(p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
-        return;  // abort's own end
+    if (fd < 0 || name == nullptr || poll(&p, 1, AbortWaitMs) <= 0 || !(p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+        // The end it had before: raised again, it comes once this handler returns.
+        sigaction(SIGABRT, &EarlierAbort, nullptr);
+        raise(SIGABRT);
+        return;
+    }
     TerminalEmergencyRestore();
     WriteAll("pcxlens: the display ");
     WriteAll(name);
@@ -213,7 +218,7 @@ void DisplayWatchStart()
     struct sigaction a {};
     a.sa_handler = OnAbort;
     sigemptyset(&a.sa_mask);
-    sigaction(SIGABRT, &a, nullptr);
+    sigaction(SIGABRT, &a, &EarlierAbort);
 }
 
 void DisplayCheckQuit(SDL_Window* window)
