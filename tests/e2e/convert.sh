@@ -106,10 +106,10 @@ printf 'not a picture\n' >"$work/f/text.png"
 expect_refusal "cannot read $work/f/text.png as a picture" "$work/f" "$work/f/text.png" "$work/f/out.pcx"
 rm "$work/f/text.png"
 
-# An existing output survives a failed conversion untouched.
+# An existing output survives a failed conversion untouched, even with --force.
 printf 'previous\n' >"$work/f/keep.pcx"
 printf 'not a picture\n' >"$work/f/text.png"
-expect_refusal "as a picture" "$work/f" "$work/f/text.png" "$work/f/keep.pcx"
+expect_refusal "as a picture" "$work/f" --force "$work/f/text.png" "$work/f/keep.pcx"
 [ "$(cat "$work/f/keep.pcx")" = previous ] || fail "a failed conversion changed the existing output"
 rm "$work/f/text.png" "$work/f/keep.pcx"
 

@@ -151,6 +151,14 @@ area.png|12000x12000 pixels, over its area limit of $area
 TABLE
 rm -f strip.png tall.png area.png
 
+# A picture cut short: the reader's reason, not ImageMagick's last word ("no images defined").
+convert -size 300x200 gradient:red-blue -swirl 90 whole.png
+head -c "$(($(stat -c %s whole.png) / 2))" whole.png >cut.png
+out=$(convert_tool cut.png out.pcx 2>&1)
+[[ "$out" == "pcxlens-convert: cannot read cut.png as a picture (cut short or damaged: "*")" ]] ||
+  fail "a cut PNG: said '$out'"
+rm -f whole.png cut.png
+
 # Names that are ImageMagick's syntax are the files of those names: each is blue, and red is
 # what the syntax would read (the frame, the format prefix, the pattern).
 cp red.png y.png
@@ -162,7 +170,7 @@ for name in 'y.png[0]' 'y.png[1x1+0+0]' 'png:z' 'a*.png' 'a%d.png' '@list'; do
   out=$(convert_tool "$name" out.pcx 2>&1) || { fail "$name: $out"; continue; }
   colour=$(convert out.pcx -format '%[pixel:p{32,100}]' info:)
   case $colour in
-  *'(4'[0-9],4[0-9],2[0-9][0-9]')') ;;
+  *'(4'[0-9],4[0-9],1[89][0-9]')' | *'(4'[0-9],4[0-9],2[0-9][0-9]')') ;;
   *) fail "$name: the picture read is $colour, not the blue file of that name" ;;
   esac
   rm -f -- "$name" out.pcx

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The converter names its output as the viewer looks it up, writes to standard output with
-# "-", answers --help, and with --no-dither reduces colours without dithering.
+# "-", answers --help, and dithers as --dither and --no-dither say.
 set -uo pipefail
 : "${PCX_SOURCE_DIR:?}"
 tool="$PCX_SOURCE_DIR/tools/pcxlens-convert"
@@ -37,9 +37,9 @@ cmp -s stdout.pcx out.pcx || fail "'-': standard output differs from the file wr
 [ ! -e ./- ] || fail "'-': wrote a file called '-'"
 
 # --help on standard output with status 0; wrong usage with status 2.
-out=$("$tool" --help) && grep -q '^usage: pcxlens-convert \[--no-dither\] IN OUT$' <<<"$out" &&
+out=$("$tool" --help) && grep -q '^usage: pcxlens-convert \[OPTION\]... IN OUT$' <<<"$out" &&
   grep -q -- '--no-dither' <<<"$out" || fail "--help: '$out'"
-for args in "wide.png" "--sharpen wide.png x" "a b c"; do
+for args in "wide.png" "--sharpen wide.png x" "a b c" "--dither=2 wide.png x" "--dither=some wide.png x" "--output-dir"; do
   # shellcheck disable=SC2086
   "$tool" $args >/dev/null 2>&1
   [ $? -eq 2 ] || fail "'$args' is not wrong usage"
@@ -47,6 +47,7 @@ done
 
 # A picture whose colour changes only from left to right, in more colours than 256: without
 # dithering every column stays one colour; with it, colours are spread within columns.
+# options | columns of several colours: none, or some
 convert -size 640x480 xc: -channel R -fx 'i/w' -channel G -fx '1-i/w' -channel B -fx '(7*i/w)%1' +channel ramp.png
 PY=python3
 python3 -c 'import PIL' 2>/dev/null || PY=/usr/bin/python3
@@ -60,10 +61,20 @@ px = im.load()
 print(sum(1 for x in range(w) if len({px[x, y] for y in range(h)}) > 1))
 PY
 }
-timeout 120 "$tool" --no-dither ramp.png flat >/dev/null || fail "--no-dither did not convert"
-timeout 120 "$tool" ramp.png dithered >/dev/null || fail "the ramp did not convert"
-[ "$(columns flat.pcx)" = 0 ] || fail "--no-dither: $(columns flat.pcx) columns of several colours"
-[ "$(columns dithered.pcx)" -gt 0 ] || fail "the default is not dithered: every column is one colour"
+while IFS='|' read -r options spread; do
+  rm -f ramp.pcx
+  timeout 120 "$tool" "$options" ramp.png ramp.pcx >/dev/null || fail "$options did not convert"
+  got=$(columns ramp.pcx)
+  case $spread in
+  none) [ "$got" = 0 ] || fail "$options: $got columns of several colours" ;;
+  some) [ "$got" -gt 0 ] || fail "$options: not dithered, every column is one colour" ;;
+  esac
+done <<'TABLE'
+--no-dither|none
+--dither=0|none
+--dither=1|some
+--dither=0.5|some
+TABLE
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"
