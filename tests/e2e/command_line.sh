@@ -100,16 +100,20 @@ convert -size 640x480 xc:'rgb(200,40,40)' "$WORK/big photo.pcx"
 convert -size 320x200 xc:'rgb(200,40,40)' -compress none "$WORK/flat.pcx"
 for name in "big photo" flat; do
     RC=0
-    "$PCXLENS" "$name" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" || RC=$?
+    PATH="$PCX_SOURCE_DIR/tools:$PATH" "$PCXLENS" "$name" </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" || RC=$?
     [ "$RC" = 1 ] || fail "$name: ended with $RC, not 1"
     hint=$(tail -n 1 "$WORK/err.txt")
     want="pcxlens: '$name.pcx' is not a 320x200 PCX of 256 colours; pcxlens-convert '$name.pcx' '$name-320.pcx' makes one"
     [ "$name" = flat ] && want="pcxlens: flat.pcx is not a 320x200 PCX of 256 colours; pcxlens-convert flat.pcx flat-320.pcx makes one"
     [ "$hint" = "$want" ] || fail "$name: the last line is '$hint', not '$want'"
 done
-hint=$("$PCXLENS" "big photo" </dev/null 2>&1 >/dev/null | tail -n 1) || true
-command=$(sed -n 's/.*; \(pcxlens-convert .*\) makes one$/\1/p' <<<"$hint")
-PATH="$PCX_SOURCE_DIR/tools:$PATH" eval "$command" >/dev/null || fail "the suggested '$command' failed"
+# Where no folder of PATH has the converter (a build not installed), the command names the
+# build's own, and runs as it is given.
+no_converter=$(tr ':' '\n' <<<"$PATH" | while read -r d; do [ -x "$d/pcxlens-convert" ] || printf '%s:' "$d"; done)
+no_converter=${no_converter%:}
+hint=$(PATH=$no_converter "$PCXLENS" "big photo" </dev/null 2>&1 >/dev/null | tail -n 1) || true
+command=$(sed -n 's/.*; \(.*pcxlens-convert .*\) makes one$/\1/p' <<<"$hint")
+PATH=$no_converter eval "$command" >/dev/null || fail "the suggested '$command' failed"
 open_and_quit "$WORK/big photo-320.pcx" "big photo-320"
 ok "a picture refused for its layout: the converter's command on standard error, and it makes one that opens"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a scratch DESTDIR: the programs, the manual pages, the desktop entry
 # with its command and icon, and the AppStream file land where a Linux system looks for
-# them, with the modes packages give them, and pass the checkers that distributions run.
+# them, with the modes packages give them, and pass the checkers that distributions run;
+# the uninstall takes them away again.
 set -uo pipefail
 : "${PCX_SOURCE_DIR:?}"
 work=$(mktemp -d)
@@ -97,26 +98,39 @@ if [ -f "$metainfo" ]; then
 fi
 
 # The manual page renders without a single warning, under groff and, where it is
-# installed, under mandoc's stricter reading; man finds both names.
+# installed, under mandoc's stricter reading; man finds both names, in a UTF-8 locale and
+# in the POSIX one a bare system or a container has, where man formats for plain ASCII.
 page="$usr/share/man/man1/pcxlens.1"
 if [ -f "$page" ]; then
-  out=$(groff -ww -man -Tutf8 -z "$page" 2>&1) || fail "groff failed: $out"
-  [ -z "$out" ] || fail "groff warns: $out"
+  for device in utf8 ascii; do
+    out=$(nroff -ww -man -T$device "$page" 2>&1 >/dev/null) || fail "nroff -T$device failed: $out"
+    [ -z "$out" ] || fail "nroff -T$device warns: $out"
+  done
   if command -v mandoc >/dev/null; then
     out=$(mandoc -T lint -W warning "$page" 2>&1) || fail "mandoc lint: $out"
   fi
-  out=$(MANWIDTH=80 man -l "$page" 2>&1 >"$work/page.txt") || fail "man -l failed: $out"
-  [ -z "$out" ] || fail "man -l warns: $out"
-  for name in pcxlens pcxlens-convert; do
-    text=$(MANWIDTH=80 MAN_KEEP_FORMATTING= man -M "$usr/share/man" -P cat "$name" 2>"$work/man.err")
-    [ -s "$work/man.err" ] && fail "man $name warns: $(cat "$work/man.err")"
-    grep -q 'EXIT STATUS' <<<"$text" || fail "man $name does not show the page"
+  for locale in C.UTF-8 C; do
+    out=$(LC_ALL=$locale MANWIDTH=80 man -l "$page" 2>&1 >"$work/page.txt") ||
+      fail "man -l in $locale failed: $out"
+    [ -z "$out" ] || fail "man -l in $locale warns: $out"
+    for name in pcxlens pcxlens-convert; do
+      text=$(LC_ALL=$locale MANWIDTH=80 MAN_KEEP_FORMATTING= man -M "$usr/share/man" -P cat "$name" 2>"$work/man.err")
+      [ -s "$work/man.err" ] && fail "man $name in $locale warns: $(cat "$work/man.err")"
+      grep -q 'EXIT STATUS' <<<"$text" || fail "man $name in $locale does not show the page"
+    done
   done
   grep -q "^pcxlens $version " "$work/page.txt" || fail "the page's footer does not name pcxlens $version"
 fi
 
 # The installed converter runs from its place.
 "$usr/bin/pcxlens-convert" --help >/dev/null 2>&1 || fail "the installed pcxlens-convert does not run"
+
+# The uninstall takes every file of the last install away, and the project's own folders.
+DESTDIR="$work/root" timeout 60 cmake --build "$work/build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+  fail "the uninstall: $(tail -n 5 "$work/uninstall.log")"
+left=$(find "$work/root" ! -type d)
+[ -z "$left" ] || fail "the uninstall left: $(head -n 5 <<<"$left")"
+[ ! -e "$usr/libexec/pcxlens" ] || fail "the uninstall left the folder libexec/pcxlens"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"

@@ -14,6 +14,7 @@
 #include "platform/Dos.h"
 #include "platform/DosInternal.h"
 #include "platform/PcModel.h"
+#include "platform/host/ConvertHint.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
 #include "platform/host/ShellWord.h"
@@ -50,9 +51,6 @@ bool FullscreenAsked;
     std::exit(std::fflush(stdout) == 0 && written ? 0 : 1);
 }
 
-// A relative name that begins with "-" would read as an option.
-std::string AsArgument(const std::string& name) { return ShellWord(name[0] == '-' ? "./" + name : name); }
-
 // The viewer takes a version 5, run-length coded PCX of 320x200 with 8 bits per pixel: the
 // header alone tells.
 bool ViewerTakes(const std::string& path)
@@ -71,16 +69,6 @@ bool ViewerTakes(const std::string& path)
     const unsigned xmax = h[8] | h[9] << 8, ymax = h[10] | h[11] << 8;
     return h[0] == 10 && h[1] == 5 && h[2] == 1 && static_cast<uint8_t>(h[3] * h[65]) == 8 && xmax == 319 &&
            ymax == 199;
-}
-
-// photo.png.pcx -> photo.png-320.pcx, beside it.
-std::string ConvertedName(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::size_t leaf = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.rfind('.');
-    const std::size_t end = dot != std::string::npos && dot > leaf ? dot : path.size();
-    return path.substr(0, end) + "-320.pcx";
 }
 
 }  // namespace
@@ -113,8 +101,12 @@ void HostNoteRefusal(uint8_t code)
     // any file is opened or leave a header the viewer takes, so the header decides.
     const std::string& name = LastOpenedHostName();
     if (code != 1 || name.empty() || ViewerTakes(name)) return;
-    HostNoteForEnd("pcxlens: " + ShellWord(name) + " is not a 320x200 PCX of 256 colours; pcxlens-convert " +
-                   AsArgument(name) + " " + AsArgument(ConvertedName(name)) + " makes one");
+    char viewer[4096], cwd[4096];
+    const ssize_t n = readlink("/proc/self/exe", viewer, sizeof viewer - 1);
+    viewer[n > 0 ? n : 0] = '\0';
+    if (getcwd(cwd, sizeof cwd) == nullptr) cwd[0] = '\0';
+    HostNoteForEnd("pcxlens: " + ShellWord(name) + " is not a 320x200 PCX of 256 colours; " +
+                   ConvertCommand(ConverterWord(viewer, cwd, std::getenv("PATH")), name) + " makes one");
 }
 
 void HostStartAgainOn(const char* name)

@@ -1,0 +1,32 @@
+# Removes what `cmake --install` put in place, as its install_manifest.txt lists it, under
+# DESTDIR when one is set (the manifest has the paths without it), and then the folders it
+# leaves empty that were the project's own: those named pcxlens. Files that are already gone
+# are no failure.
+#   [DESTDIR=...] cmake -DMANIFEST=BUILD/install_manifest.txt -P Uninstall.cmake
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "nothing to uninstall: no ${MANIFEST} (run cmake --install first)")
+endif()
+file(STRINGS "${MANIFEST}" files)
+set(folders)
+foreach(file IN LISTS files)
+  set(file "$ENV{DESTDIR}${file}")
+  if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+    message(STATUS "Removing: ${file}")
+    file(REMOVE "${file}")
+    if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+      message(FATAL_ERROR "could not remove ${file}")
+    endif()
+  endif()
+  get_filename_component(folder "${file}" DIRECTORY)
+  if(folder MATCHES "/pcxlens$")
+    list(APPEND folders "${folder}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES folders)
+foreach(folder IN LISTS folders)
+  file(GLOB left "${folder}/*")
+  if(IS_DIRECTORY "${folder}" AND NOT left)
+    file(REMOVE_RECURSE "${folder}")
+  endif()
+endforeach()
+file(REMOVE "${MANIFEST}")
