@@ -114,6 +114,52 @@ const photos = ['/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg'].f
 childProcess.execFileSync('convert', ['rose:', '-resize', '400%', path.join(peers, 'rose.png')]);
 for (const f of photos) fs.copyFileSync(f, path.join(peers, path.basename(f)));
 const photoNames = [...photos.map((f) => path.basename(f)), 'rose.png'];
+// A phone camera's photo: 4000x3000, from the photo above where there is one.
+childProcess.execFileSync('convert', [photos[0] || 'rose:', '-resize', '4000x3000!', '-quality', '90',
+                                      path.join(peers, 'large.jpg')]);
+
+// The page given a large photo (dropped as a file) to its first frame, on fresh loads: the
+// time, and the longest stretch the page's own thread was busy meanwhile (the gap between
+// two turns of a message loop, which any task of the page holds up).
+async function largePhoto(page, base) {
+  const runs = [];
+  for (let i = 0; i < 5; ++i) {
+    await page.goto(base);
+    await until(page, () => pcxlens.state === 'running', null, 'the prompt');
+    runs.push(await page.evaluate(async () => {
+      const bytes = await (await fetch('extra/large.jpg')).arrayBuffer();
+      const channel = new MessageChannel();
+      let last = performance.now(), longest = 0, watching = true;
+      channel.port1.onmessage = () => {
+        const now = performance.now();
+        longest = Math.max(longest, now - last);
+        last = now;
+        if (watching) channel.port2.postMessage(0);
+      };
+      channel.port2.postMessage(0);
+      const shown = new Promise((resolve) => { pcxlens.onPresent = (graphics) => { if (graphics) resolve(); }; });
+      const data = new DataTransfer();
+      data.items.add(new File([bytes], 'large.jpg', { type: 'image/jpeg' }));
+      const from = performance.now();
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+      await shown;
+      const took = performance.now() - from;
+      watching = false;
+      pcxlens.onPresent = null;
+      return { took, longest };
+    }));
+  }
+  const native = [];
+  for (let i = 0; i < 5; ++i) {
+    fs.rmSync(path.join(peers, 'large.native.pcx'), { force: true });
+    const from = process.hrtime.bigint();
+    childProcess.execFileSync(path.join(sourceDir, 'tools/pcxlens-convert'),
+                              [path.join(peers, 'large.jpg'), path.join(peers, 'large.native.pcx')]);
+    native.push(Number(process.hrtime.bigint() - from) / 1e6);
+  }
+  return { took: median(runs.map((r) => r.took)), longest: Math.max(...runs.map((r) => r.longest)),
+           native: median(native) };
+}
 
 // The renderer's main-thread CPU per pointer move, each move waited for to the frame shown
 // (the present, then two animation frames: the one that paints it and the next), over a
@@ -228,6 +274,8 @@ const second = () => run(async (page, base) => {
   }
   await page.emulateNetworkConditions(null);
 
+  const large = await largePhoto(page, base);
+
   // The page's conversion of each photo, and pcxlens-convert's.
   await page.goto(base);
   const quality = [];
@@ -258,6 +306,11 @@ const second = () => run(async (page, base) => {
     [`page load to the first frame of the sample, emulated slow 4G (150 ms, 1.6 Mbit/s), gzip (median of ${slow.length})`,
      `${ms(median(slow))} (${fastest.toFixed(0)}-${slowest.toFixed(0)} ms)`, '-', '-', 'at most 600 ms',
      yes(median(slow) <= 600)],
+    ['a 4000x3000 JPEG dropped, to its first frame (median of 5)', ms(large.took),
+     ms(large.native) + ' (pcxlens-convert, the process)', `${(large.took / large.native).toFixed(2)}x`,
+     'at most 1 s', yes(large.took <= 1000)],
+    ['the page\'s longest busy stretch while converting it (the worst of 5)', ms(large.longest), '-', '-',
+     'at most 50 ms', yes(large.longest <= 50)],
     ...quality.map((q) => [`conversion of ${q.name}: PSNR, SSIM in the 4:3 display space`,
       `${q.page.psnr.toFixed(2)} dB, ${q.page.ssim.toFixed(3)}`,
       `${q.native.psnr.toFixed(2)} dB, ${q.native.ssim.toFixed(3)} (pcxlens-convert)`,

@@ -19,9 +19,11 @@ const types = {
 };
 
 // Serves the site, and under /extra/ the files of one more folder (the tests' pictures);
-// with gzip, compressed as a static host serves it to a browser that asks so.
+// with gzip, compressed as a static host serves it to a browser that asks so. server.answer,
+// when a test sets it, may answer a request first (and returns true when it did).
 function serve(extraDir, gzip) {
   const server = http.createServer((req, res) => {
+    if (server.answer && server.answer(req, res)) return;
     const url = new URL(req.url, 'http://localhost');
     let file;
     const name = decodeURIComponent(url.pathname);
@@ -65,17 +67,20 @@ function findOnPath(names, variable, packageName) {
   throw new Error(`no ${names[0]} on PATH (Debian package ${packageName}) and ${variable} not set`);
 }
 
-async function launch() {
+// The browser speaks the language given (French unless a test asks for another).
+async function launch(language = 'fr') {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `pcxlens-${browserName}-`));
   let browser;
   if (browserName === 'firefox') {
     browser = await puppeteer.launch({ browser: 'firefox', headless: true, userDataDir: profile,
                                        executablePath: findOnPath(['firefox-esr', 'firefox'], 'FIREFOX', 'firefox-esr'),
+                                       extraPrefsFirefox: { 'intl.accept_languages': language },
                                        protocolTimeout: 120000, args: ['--width=1100', '--height=1000'] });
   } else {
     const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                  `--user-data-dir=${profile}`, '--window-size=1100,1000'];
+                  `--user-data-dir=${profile}`, '--window-size=1100,1000', `--lang=${language}`,
+                  `--accept-lang=${language}`];
     // Chromium's sandbox cannot start as root; anyone else keeps it.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
     browser = await puppeteer.launch({ executablePath: findOnPath(['chromium', 'chromium-browser', 'google-chrome'], 'CHROMIUM', 'chromium'),
@@ -105,12 +110,13 @@ async function until(page, fn, arg, what) {
 }
 
 // Runs the test body with a page open on the site; fails the process on any error, or on an
-// error in the page other than those options.expected matches.
+// error in the page other than those options.expected matches. options.language is the
+// browser's language.
 async function run(body, extraDir, options = {}) {
   let browser, server;
   try {
     server = await serve(extraDir, options.gzip);
-    browser = await launch();
+    browser = await launch(options.language);
     const page = await browser.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));

@@ -52,10 +52,11 @@ run(async (page, base) => {
   const onPicture = [
     { key: '+', take: true }, { key: '-', take: true }, { key: ' ', take: false }, { key: 'PageDown', take: false },
     { key: 'a', take: false }, { key: 'Tab', take: false }, { key: 'F5', take: false },
-    { key: 'ArrowRight', alt: true, take: false },
+    { key: 'ArrowRight', alt: true, take: false }, { key: 'q', ctrl: true, take: false },
   ];
   const shown = await taken(page, onPicture);
   onPicture.forEach((k, i) => check(shown[i] === k.take, `on the picture, ${JSON.stringify(k)}: taken ${shown[i]}`));
-  await page.keyboard.press('Escape');
-  await until(page, () => pcxlens.state === 'ended' && pcxlens.exitCode === 0, null, 'the end by Escape');
+  // q quits, as in the window.
+  await page.keyboard.press('q');
+  await until(page, () => pcxlens.state === 'ended' && pcxlens.exitCode === 0, null, 'the end by q');
 });

@@ -13,6 +13,8 @@ run(async (page, base) => {
   await untilFrame(page, expectedFrame(sample, 160, 100, 0), 'the first frame');
   const box = await page.evaluate(() => {
     const screens = document.getElementById('screens');
+    // At the stage's corner, not in its middle: the places below depend on the fractions.
+    document.getElementById('stage').style.placeContent = document.getElementById('stage').style.placeItems = 'start';
     screens.style.width = '643.5px';
     screens.style.marginLeft = '0.25px';
     const r = document.getElementById('graphics').getBoundingClientRect();

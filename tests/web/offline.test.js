@@ -1,5 +1,6 @@
 // Once loaded, the site works with the server gone: the service worker answers with the
-// page, the program and the sample it kept.
+// page, the program and the sample it kept, and the conversion of a picture with its worker
+// and quantiser.
 'use strict';
 const path = require('path');
 const { run, until, check, expectedFrame, untilFrame, sourceDir } = require('./browser');
@@ -18,4 +19,19 @@ run(async (page, base, server) => {
   await until(page, () => pcxlens.state === 'ended' && pcxlens.exitCode === 0, null, 'the end offline');
   await page.click('#again');
   await until(page, () => pcxlens.state === 'running' && pcxlens.firstFrameAt !== null, null, 'Recommencer offline');
+
+  // A picture made in the page, dropped: converted with no network.
+  await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(64, 48);
+    const context = canvas.getContext('2d');
+    context.fillStyle = '#f00';
+    context.fillRect(0, 0, 64, 48);
+    const data = new DataTransfer();
+    data.items.add(new File([await canvas.convertToBlob({ type: 'image/png' })], 'red.png', { type: 'image/png' }));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  });
+  await until(page, () => pcxlens.state === 'failed' || (document.getElementById('note').textContent.includes('red.pcx') &&
+                          pcxlens.state === 'running' && !document.getElementById('graphics').hidden), null, 'red.png offline');
+  check(await page.evaluate(() => pcxlens.state === 'running'), 'a conversion offline fails: ' +
+        await page.evaluate(() => document.getElementById('message').innerText));
 });

@@ -1,7 +1,7 @@
 // The page's input where the browser meets it: F11 stays the browser's (full screen) while
 // the program's keys are taken from it; a press and its release that reach the program
 // together, with nothing after them, still end it: the page does not go idle with the
-// click's release unread.
+// click's release unread; a button pressed on the picture and let go elsewhere ends it too.
 'use strict';
 const { run, until, check, pixelPoint } = require('./browser');
 
@@ -32,4 +32,18 @@ run(async (page, base) => {
   }, { x: at.x, y: at.y });
   await until(page, () => pcxlens.state === 'ended' && pcxlens.exitCode === 0, null,
               'the end by a quick click with no event after it');
+
+  // Pressed on the picture, let go over the page's title: the program sees the release.
+  await page.click('#again');
+  await until(page, () => pcxlens.state === 'running' && pcxlens.firstFrameAt !== null &&
+                          !document.getElementById('graphics').hidden, null, 'the picture again');
+  const title = await page.evaluate(() => {
+    const r = document.querySelector('h1').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await page.mouse.move(title.x, title.y, { steps: 4 });
+  await page.mouse.up();
+  await until(page, () => pcxlens.state === 'ended' && pcxlens.exitCode === 0, null, 'the end by a release outside');
 });

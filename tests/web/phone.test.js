@@ -1,5 +1,6 @@
 // The page on a phone (375x667 at twice the pixels, touch): the picture fits the width, the
-// on-screen + and - change the zoom, two fingers moving apart zoom in, and a tap quits.
+// on-screen + and - change the zoom, two fingers moving apart zoom in, a tap moves the lens
+// and Quitter quits.
 'use strict';
 const path = require('path');
 const { run, until, check, expectedFrame, untilFrame, pixelPoint, sourceDir } = require('./browser');
@@ -41,7 +42,10 @@ run(async (page, base) => {
   await untilFrame(page, expectedFrame(sample, 140, 100, 2), 'zoom 3 by a pinch');
   check(await page.evaluate(() => pcxlens.state === 'running'), 'a pinch is no tap');
 
+  // A tap moves the lens; the Quitter button ends the program.
   const at = await pixelPoint(page, 60, 60);
   await page.touchscreen.tap(at.x, at.y);
-  await until(page, () => pcxlens.state === 'ended' && pcxlens.exitCode === 0, null, 'the end by a tap');
+  await untilFrame(page, expectedFrame(sample, 60, 60, 2), 'the lens where the tap was');
+  await page.tap('#quit');
+  await until(page, () => pcxlens.state === 'ended' && pcxlens.exitCode === 0, null, 'the end by Quitter');
 });

@@ -32,6 +32,10 @@ run(async (page, base) => {
         'the graphics screen is described: ' + JSON.stringify(text));
   await page.keyboard.press('+');
   await until(page, () => document.getElementById('screen-text').textContent.includes('zoom 2'), null, 'zoom 2 described');
+  // The program stops at 9: so does what is said.
+  for (let i = 0; i < 9; ++i) await page.keyboard.press('+');
+  await until(page, () => document.getElementById('screen-text').textContent.includes('zoom 9'), null, 'zoom 9 described');
+  check(!(await described()).includes('zoom 10'), 'the description goes past the zoom of 9');
   text = await page.evaluate(() => document.getElementById('graphics').getAttribute('aria-describedby'));
   check(text === 'screen-text', 'the graphics screen points at its description');
 });

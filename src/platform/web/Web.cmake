@@ -44,7 +44,7 @@ target_link_options(pcxlens-web PRIVATE
   # A run-time error's report names the place in the program it came from.
   --js-library ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/library.js)
 set_property(TARGET pcxlens-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/library.js)
-foreach(file convert.js sw.js)
+foreach(file convert.js manifest.webmanifest)
   configure_file(platform/web/${file} ${PCXLENS_SITE_DIR}/${file} COPYONLY)
 endforeach()
 # The page with its style and scripts inside, minified by terser (from npm, as image-q).
@@ -56,11 +56,34 @@ endif()
 set(web ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
 add_custom_command(OUTPUT ${PCXLENS_SITE_DIR}/index.html ${PCXLENS_SITE_DIR}/pcxlens.wasm
   COMMAND ${PCX_NODE} ${PROJECT_SOURCE_DIR}/tools/web-page.js ${PCXLENS_TERSER} ${web}/index.html ${web}/page.css
-    ${PCX_PROGRAM_DIR}/pcxlens.js ${web}/page.js ${PCXLENS_SITE_DIR}/index.html
+    ${PCX_PROGRAM_DIR}/pcxlens.js ${PCXLENS_SITE_DIR}/index.html ${web}/words.js ${web}/page.js
   COMMAND ${CMAKE_COMMAND} -E copy ${PCX_PROGRAM_DIR}/pcxlens.wasm ${PCXLENS_SITE_DIR}/pcxlens.wasm
-  DEPENDS pcxlens-web ${PROJECT_SOURCE_DIR}/tools/web-page.js ${web}/index.html ${web}/page.css ${web}/page.js
+  DEPENDS pcxlens-web ${PROJECT_SOURCE_DIR}/tools/web-page.js ${web}/index.html ${web}/page.css ${web}/words.js
+    ${web}/page.js
   COMMENT "Making the web page")
-add_custom_target(web-page ALL DEPENDS ${PCXLENS_SITE_DIR}/index.html ${PCXLENS_SITE_DIR}/pcxlens.wasm)
+# The icon in the sizes a home screen takes (a phone's touch icon, an installed app's).
+find_program(PCX_RSVG_CONVERT rsvg-convert)
+set(PCX_WEB_ICONS)
+foreach(size 180 192 512)
+  set(icon ${PCXLENS_SITE_DIR}/pcxlens-${size}.png)
+  if(PCX_RSVG_CONVERT)
+    set(make_icon ${PCX_RSVG_CONVERT} -w ${size} -h ${size} -o ${icon} ${PROJECT_SOURCE_DIR}/data/icons/pcxlens.svg)
+  else()
+    set(make_icon convert -background none -density 600 ${PROJECT_SOURCE_DIR}/data/icons/pcxlens.svg
+      -resize ${size}x${size} ${icon})
+  endif()
+  add_custom_command(OUTPUT ${icon} COMMAND ${make_icon} DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/pcxlens.svg
+    COMMENT "Making the ${size}x${size} icon of the web page")
+  list(APPEND PCX_WEB_ICONS ${icon})
+endforeach()
+# The service worker, with the version of the files it keeps.
+add_custom_command(OUTPUT ${PCXLENS_SITE_DIR}/sw.js
+  COMMAND ${PCX_NODE} ${PROJECT_SOURCE_DIR}/tools/web-page.js --service-worker ${web}/sw.js ${PCXLENS_SITE_DIR}
+  DEPENDS ${web}/sw.js ${PROJECT_SOURCE_DIR}/tools/web-page.js ${PCXLENS_SITE_DIR}/index.html
+    ${PCXLENS_SITE_DIR}/pcxlens.wasm ${PCX_WEB_ICONS} ${web}/convert.js ${web}/manifest.webmanifest ${PCX_SAMPLE}
+  COMMENT "Making the web page's service worker")
+add_custom_target(web-page ALL DEPENDS ${PCXLENS_SITE_DIR}/index.html ${PCXLENS_SITE_DIR}/pcxlens.wasm
+  ${PCXLENS_SITE_DIR}/sw.js ${PCX_WEB_ICONS})
 # The quantiser of the page's conversion, from npm (scripts/build-web installs it), with its
 # licence: the site fetches nothing from elsewhere.
 set(PCXLENS_IMAGE_Q ${PROJECT_SOURCE_DIR}/build/node/node_modules/image-q CACHE PATH "The image-q package (npm)")

@@ -1,6 +1,7 @@
-// A picture the browser can decode (PNG, JPEG, GIF, BMP, WebP) made into the PCX the viewer
-// takes, as pcxlens-convert makes it: fitted at 4:3 on black, 320x200, 256 colours with
-// Floyd-Steinberg dithering, a version 5 run-length PCX with its palette in RGB order.
+// A picture the browser can decode (PNG, JPEG, GIF, BMP, WebP, or an SVG the page drew) made
+// into the PCX the viewer takes, as pcxlens-convert makes it: fitted at 4:3 on black, 320x200,
+// 256 colours with Floyd-Steinberg dithering, a version 5 run-length PCX with its palette in
+// RGB order. The page runs it as a worker, so that a large photo never holds the page up.
 import * as iq from './image-q.js';
 
 const Width = 320, Height = 200;
@@ -138,13 +139,16 @@ function pcxBytes(rgb) {
   return new Blob([header, new Uint8Array(data), new Uint8Array([12]), palette]);
 }
 
-// The PCX for the picture in blob, or null when the browser cannot decode it.
-export async function convert(blob) {
-  let bitmap;
-  try {
-    bitmap = await createImageBitmap(blob, { imageOrientation: 'from-image' });
-  } catch (e) {
-    return null;
+// The PCX for the picture (a Blob, or an ImageBitmap already drawn), or null when the browser
+// cannot decode it.
+export async function convert(picture) {
+  let bitmap = picture;
+  if (!(picture instanceof ImageBitmap)) {
+    try {
+      bitmap = await createImageBitmap(picture, { imageOrientation: 'from-image' });
+    } catch (e) {
+      return null;
+    }
   }
   const pixels = fitted(bitmap);
   bitmap.close();
@@ -154,4 +158,17 @@ export async function convert(blob) {
   const quantised = iq.applyPaletteSync(points, palette, { imageQuantization: 'floyd-steinberg',
                                                            colorDistanceFormula: 'euclidean-bt709-noalpha' });
   return pcxBytes(quantised.toUint8Array());
+}
+
+// As a worker: one picture in, its PCX (or null) out.
+if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
+  self.addEventListener('message', async (e) => {
+    let pcx = null;
+    try {
+      pcx = await convert(e.data.source);
+    } catch (error) {
+      pcx = null;
+    }
+    self.postMessage({ pcx });
+  });
 }

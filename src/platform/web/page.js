@@ -1,7 +1,6 @@
 // The page around the viewer: it loads the program once, hands it its picture, carries the
 // keyboard, the mouse and the fingers to it, puts its screens on the canvases, and says what
-// happened when something fails or the program ends.
-'use strict';
+// happened when something fails or the program ends. Its words are in words.js (say).
 
 const $ = (id) => document.getElementById(id);
 const screens = $('screens');
@@ -11,11 +10,17 @@ const cursor = $('cursor');
 const graphicsCanvas = $('graphics');
 const screenText = $('screen-text');
 const loading = $('loading');
+const loadingText = $('loading-text');
+const cancelButton = $('cancel');
 const message = $('message');
 const note = $('note');
+const advice = $('advice');
 const messageText = $('message-text');
 const retryButton = $('retry');
 const fileInput = $('file');
+const openButton = $('open');
+const sampleButton = $('sample');
+const quitButton = $('quit');
 const endLine = $('end');
 const againButton = $('again');
 const zoomIn = $('zoom-in');
@@ -23,6 +28,7 @@ const zoomOut = $('zoom-out');
 const fullscreenButton = $('fullscreen');
 const hintText = $('hint-text');
 const hintGraphics = $('hint-graphics');
+const hintTouch = $('hint-touch');
 const contexts = [textCanvas.getContext('2d'), graphicsCanvas.getContext('2d')];
 
 // What the page knows of the run, for a look from outside (tests, benchmarks).
@@ -37,6 +43,7 @@ let current = null;      // the page side of the program that runs now
 let lastPicture = null;  // what the last start was given, for Recommencer: a name and a Blob
 let starts = 0;          // counts starts, so that a slower earlier one gives way
 let retryAction = null;
+let conversion = null;   // the worker converting a picture now, with its start's number
 
 function showMessage(text, retry) {
   messageText.textContent = text;
@@ -49,6 +56,14 @@ function clearMessage() {
   messageText.textContent = '';
   retryAction = null;
 }
+function showNote(text) {
+  note.textContent = text;
+  note.hidden = false;
+}
+function showAdvice(text) {
+  advice.textContent = text || '';
+  advice.hidden = !text;
+}
 retryButton.addEventListener('click', () => { if (retryAction) retryAction(); });
 
 function failed(text, retry) {
@@ -56,6 +71,7 @@ function failed(text, retry) {
   pcxlens.state = 'failed';
   loading.hidden = true;
   showMessage(text, retry);
+  leaveFullscreen();
 }
 
 // The program: its script comes with the page, before this one; its WebAssembly, compiled
@@ -104,8 +120,7 @@ for (let i = 0; i < 25; ++i) rows.push(screenText.appendChild(document.createEle
 const description = screenText.appendChild(document.createElement('span'));
 
 function describe(page) {
-  description.textContent = `Image ${page.name} sous la loupe, zoom ${page.zoom} fois. ` +
-    'Déplacez la souris pour promener la loupe ; plus et moins changent le zoom ; Échap ou un clic quitte.';
+  description.textContent = say.describe(page.name, page.zoom);
 }
 
 function makePage(picture) {
@@ -114,6 +129,7 @@ function makePage(picture) {
     wake: null,
     graphics: false,
     name: picture ? picture.name : '',
+    picture,
     zoom: 1,
     images: [null, null],
     push(values, name) {
@@ -123,7 +139,7 @@ function makePage(picture) {
     showScreen(graphics) {
       if (page !== current) return;
       page.graphics = !!graphics;
-      graphicsCanvas.hidden = zoomIn.hidden = zoomOut.hidden = hintGraphics.hidden = !graphics;
+      graphicsCanvas.hidden = zoomIn.hidden = zoomOut.hidden = hintGraphics.hidden = hintTouch.hidden = !graphics;
       textCanvas.hidden = typing.hidden = hintText.hidden = !!graphics;
       if (graphics) cursor.hidden = true;
       if (graphics) {
@@ -183,8 +199,12 @@ function makePage(picture) {
       if (page !== current) return;
       pcxlens.state = 'ended';
       pcxlens.exitCode = code;
-      endLine.textContent = 'Fin du programme, code de sortie ' + code;
+      quitButton.hidden = true;
+      endLine.textContent = say.ended(code);
       endLine.hidden = againButton.hidden = false;
+      showAdvice(code === 0 ? null : adviceFor(page.picture, code));
+      // The end line and Recommencer are the page's, outside the full screen.
+      leaveFullscreen();
       againButton.focus({ preventScroll: true });
     },
   };
@@ -192,45 +212,47 @@ function makePage(picture) {
 }
 
 // Starts the program with a picture ({ name, blob }) put into its file system under its
-// name, or with no argument when picture is null; a null blob leaves the named file missing.
-// The bytes live only in that run's file system: the page keeps the Blob alone.
-async function start(picture, notice) {
+// name, or with no argument when picture is null; a null blob leaves the named file missing,
+// and { sample: true } stands for the site's sample. The bytes live only in that run's file
+// system: the page keeps the Blob alone. A notice is shown as a message, a remark as a note.
+async function start(picture, notice, remark) {
   const run = ++starts;
+  stopConversion();
   lastPicture = picture;
   current = null;
   cursor.hidden = true;
   note.hidden = true;
+  showAdvice(null);
   if (notice) showMessage(notice); else clearMessage();
   pcxlens.state = 'loading';
   pcxlens.exitCode = null;
-  endLine.hidden = againButton.hidden = true;
-  loading.hidden = false;
+  endLine.hidden = againButton.hidden = quitButton.hidden = true;
+  showLoading(say.loading, false);
   let parts, bytes;
   try {
-    [parts, picture] = await Promise.all([loadProgram(), converted(picture)]);
-    if (run === starts) bytes = picture && picture.blob ? await picture.blob.arrayBuffer() : null;
+    [parts, picture] = await Promise.all([loadProgram(), converted(picture, run)]);
+    if (run === starts) {
+      if (picture && picture.sample) bytes = parts.sample;
+      else bytes = picture && picture.blob ? await picture.blob.arrayBuffer() : null;
+    }
   } catch (e) {
-    if (run === starts)
-      failed('Le programme n\'a pas pu être chargé (pcxlens.wasm, demo.pcx) : ' +
-             'la connexion est peut-être coupée. Vérifiez-la, puis réessayez.', () => start(lastPicture));
+    if (run === starts && e !== Cancelled) failed(say.notLoaded, () => start(lastPicture, null, remark));
     return;
   }
   if (run !== starts) return;  // a later start took over
   lastPicture = picture;  // converted once, for every Recommencer
-  if (picture && picture.from) {
-    note.textContent = `${picture.from} a été converti en ${picture.name} : 320x200 pixels, 256 couleurs.`;
-    note.hidden = false;
-  }
+  const remarks = [remark, picture && picture.from ? say.converted(picture.from, picture.name) : null];
+  if (remarks.some((r) => r)) showNote(remarks.filter((r) => r).join(' '));
   loading.hidden = true;
   const page = makePage(picture);
   current = page;
   pcxlens.state = 'running';
+  quitButton.hidden = false;
   page.showScreen(0);
   const broken = (e) => {
     if (page !== current) return;
     console.error(e);
-    failed('Le programme s\'est arrêté sur une erreur inattendue (' + String(e && e.message || e) +
-           '). Rechargez la page pour le relancer.', () => location.reload());
+    failed(say.broken(String(e && e.message || e)), () => location.reload());
   };
   PcxLens({
     page,
@@ -256,17 +278,124 @@ async function start(picture, notice) {
 }
 pcxlens.start = start;
 
+function showLoading(text, cancellable) {
+  loadingText.textContent = text;
+  cancelButton.hidden = !cancellable;
+  loading.hidden = false;
+}
+
+// What a file is, from its first bytes, whatever its name says.
+function kindOf(head) {
+  const text = (from, to) => String.fromCharCode(...head.subarray(from, to));
+  if (head.length === 0) return null;
+  if (head[0] === 10) return 'PCX';
+  if (text(0, 4) === '\x89PNG') return 'PNG';
+  if (head[0] === 0xFF && head[1] === 0xD8 && head[2] === 0xFF) return 'JPEG';
+  if (text(0, 4) === 'GIF8') return 'GIF';
+  if (text(0, 2) === 'BM') return 'BMP';
+  if (text(0, 4) === 'RIFF' && text(8, 12) === 'WEBP') return 'WebP';
+  if (text(0, 4) === 'II*\0' || text(0, 4) === 'MM\0*') return 'TIFF';
+  if (text(4, 8) === 'ftyp') {
+    const brand = text(8, 12);
+    if (brand === 'avif' || brand === 'avis') return 'AVIF';
+    if (/^(hei[cxms]|hev[cxms]|mif1|msf1)$/.test(brand)) return 'HEIC';
+  }
+  if (/<svg[\s>]/.test(new TextDecoder().decode(head))) return 'SVG';
+  return null;
+}
+const Decodable = new Set(['PNG', 'JPEG', 'GIF', 'BMP', 'WebP', 'SVG']);
+
 // A picture that is not a PCX file, named so or starting as one, is converted when the
-// browser can decode it; anything else goes to the program as it is, to its refusals.
-async function converted(picture) {
-  if (!picture || !picture.blob || /\.pcx$/i.test(picture.given)) return picture;
-  const first = new Uint8Array(await picture.blob.slice(0, 1).arrayBuffer());
-  if (first[0] === 10) return picture;  // the PCX signature
-  const { convert } = await import('./convert.js');
-  const pcx = await convert(picture.blob);
+// browser can decode it, in a worker, so that the page goes on answering meanwhile;
+// anything else goes to the program as it is, to its refusals.
+const Cancelled = new Error('cancelled');
+async function converted(picture, run) {
+  if (!picture || !picture.blob) return picture;
+  const head = new Uint8Array(await picture.blob.slice(0, 1024).arrayBuffer());
+  picture.kind = kindOf(head);
+  picture.size = picture.blob.size;
+  if (/\.pcx$/i.test(picture.given) || picture.kind === 'PCX' || picture.size === 0) return picture;
+  if (run !== starts) return picture;
+  pcxlens.state = 'converting';
+  showLoading(say.converting(picture.name), true);
+  // The browser draws an SVG only in a page: the worker gets it as pixels.
+  const source = picture.kind === 'SVG' ? await svgPixels(picture.blob) : picture.blob;
+  const pcx = source ? await convertInWorker(source, picture.name) : null;
+  if (run === starts) {
+    pcxlens.state = 'loading';
+    showLoading(say.loading, false);
+  }
   if (!pcx) return picture;
   return { name: entryName(picture.name.replace(/\.[^.]*$/, '') + '.pcx'), given: picture.given, blob: pcx,
-           from: picture.name };
+           from: picture.name, size: pcx.size, kind: 'PCX' };
+}
+
+function convertInWorker(source, name) {
+  return new Promise((resolve, reject) => {
+    const worker = new Worker('convert.js', { type: 'module' });
+    const done = () => {
+      worker.terminate();
+      if (conversion && conversion.worker === worker) conversion = null;
+    };
+    conversion = { worker, name, reject };
+    worker.addEventListener('message', (e) => {
+      done();
+      resolve(e.data.pcx || null);
+    });
+    // The worker's script or its quantiser could not be had.
+    worker.addEventListener('error', (e) => {
+      e.preventDefault();
+      done();
+      reject(new Error('convert.js: ' + (e.message || 'not loaded')));
+    });
+    worker.postMessage({ source }, source instanceof ImageBitmap ? [source] : []);
+  });
+}
+function stopConversion() {
+  if (!conversion) return;
+  conversion.worker.terminate();
+  conversion.reject(Cancelled);
+  conversion = null;
+}
+cancelButton.addEventListener('click', () => {
+  if (!conversion) return;
+  const name = conversion.name;
+  start(null);
+  showNote(say.cancelled(name));
+});
+
+// An SVG drawn at a size that leaves the conversion enough detail, at its own proportions
+// (4:3 when it gives none); null when the browser cannot draw it.
+async function svgPixels(blob) {
+  const url = URL.createObjectURL(new Blob([blob], { type: 'image/svg+xml' }));
+  try {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    const w = image.naturalWidth || 1280, h = image.naturalHeight || 960;
+    const scale = Math.min(1280 / w, 960 / h);
+    const canvas = new OffscreenCanvas(Math.max(1, Math.round(w * scale)), Math.max(1, Math.round(h * scale)));
+    canvas.getContext('2d').drawImage(image, 0, 0, canvas.width, canvas.height);
+    return canvas.transferToImageBitmap();
+  } catch (e) {
+    return null;
+  } finally {
+    URL.revokeObjectURL(url);
+  }
+}
+
+// The plain line beside the program's report: what was wrong with the file the page gave
+// it, and what to do. The report itself stays as the program wrote it.
+function adviceFor(picture, code) {
+  if (!picture) return code === 2 ? say.typed : null;
+  if (picture.from || picture.sample) return null;
+  const name = picture.name;
+  if (!picture.blob) return say.absent(name);
+  if (picture.size === 0) return say.empty(name);
+  if (picture.kind === 'PCX') return code === 1 ? say.otherPcx(name) : code === 100 ? say.damaged(name) : null;
+  if (picture.kind && /\.pcx$/i.test(picture.given) && Decodable.has(picture.kind)) return say.misnamed(name, picture.kind);
+  if (picture.kind && !Decodable.has(picture.kind)) return say.undecodable(name, picture.kind);
+  return say.notPicture(name);
 }
 
 // A file name the file system can hold as one entry (the program takes "\\" for a separator
@@ -277,19 +406,30 @@ function entryName(name) {
   return name.includes('.') ? name : name + '.pcx';
 }
 
-const megabytes = (n) => (n / 1048576).toFixed(n < 10 * 1048576 ? 1 : 0).replace('.', ',') + ' Mo';
-const tooLarge = (name, size) =>
-  `${name} fait ${megabytes(size)} : c'est trop pour une image de 320x200 (64 Mo au plus). ` +
-  'Choisissez une image plus petite.';
+const megabytes = (n) => say.megabytes((n / 1048576).toFixed(n < 10 * 1048576 ? 1 : 0));
+const tooLarge = (name, size) => say.tooLarge(name, megabytes(size));
 
-function startWithFile(file) {
+function startWithFile(file, remark) {
   const name = entryName(file.name);
   if (file.size > MaxPictureBytes) {
     ++starts;  // an earlier start still on its way does not come after this refusal
+    stopConversion();
     showMessage(tooLarge(name, file.size));
     return;
   }
-  start({ name, given: file.name, blob: file });
+  start({ name, given: file.name, blob: file }, null, remark);
+}
+
+// What was dropped or pasted: the first file opens, and the page says when others were left;
+// a link or a text is no picture the page can have.
+function openGiven(data) {
+  const files = [...data.files];
+  if (files.length) {
+    startWithFile(files[0], files.length > 1 ? say.several(files.length, entryName(files[0].name)) : null);
+    return;
+  }
+  const types = [...data.types];
+  showMessage(types.includes('text/uri-list') || types.includes('text/html') ? say.link : say.nothing);
 }
 
 // Reads a response's body, giving up past the limit.
@@ -311,47 +451,52 @@ async function boundedBytes(response) {
 }
 
 // ?picture=URL: a picture of this site, fetched and handed over; one that is not there
-// reaches the program as a missing file. An empty value is no picture.
+// reaches the program as a missing file. A name without an extension is looked for with
+// .pcx too, as the program looks for it. An empty value is no picture.
 async function startFromAddress() {
   const wanted = new URLSearchParams(location.search).get('picture');
   if (wanted === null || wanted === '') return start(null);
   let url;
   try { url = new URL(wanted, location.href); } catch (e) { url = null; }
-  if (url === null || url.origin !== location.origin)
-    return start(null, 'Seules les images de ce site s\'ouvrent par l\'adresse : choisissez ou déposez ' +
-                       'celle-ci, ou tapez le nom d\'une image à l\'invite.');
+  if (url === null || url.origin !== location.origin) return start(null, say.otherSite);
   let name;
   try { name = entryName(decodeURIComponent(url.pathname)); } catch (e) { name = entryName(url.pathname); }
   const run = ++starts;
   pcxlens.state = 'loading';
-  loading.hidden = false;
+  showLoading(say.loading, false);
   loadProgram().catch(() => {});  // the program arrives beside the picture
+  const bare = !/\.[^\/.]*$/.test(url.pathname);
+  if (url.search === '' && (url.pathname === sampleAddress.pathname ||
+                            (bare && url.pathname + '.pcx' === sampleAddress.pathname))) {
+    if (run === starts) start({ name: SampleName, given: url.pathname, sample: true });
+    return;
+  }
   let blob = null;
-  if (url.pathname === sampleAddress.pathname && url.search === '') {
-    blob = await loadSample().then((bytes) => new Blob([bytes]), () => null);
-  } else {
+  for (const path of bare ? [url.pathname, url.pathname + '.pcx'] : [url.pathname]) {
     try {
       // A redirect could lead elsewhere: the picture comes from this site or not at all.
-      const response = await fetch(url, { credentials: 'same-origin', mode: 'same-origin', redirect: 'error' });
-      if (response.ok) {
-        const body = await boundedBytes(response);
-        if (!body.blob) {
-          if (run === starts) { loading.hidden = true; pcxlens.state = 'idle'; showMessage(tooLarge(name, body.size)); }
-          return;
-        }
-        blob = body.blob;
+      const response = await fetch(new URL(path + url.search, url),
+                                   { credentials: 'same-origin', mode: 'same-origin', redirect: 'error' });
+      if (!response.ok) continue;
+      const body = await boundedBytes(response);
+      if (!body.blob) {
+        if (run === starts) { loading.hidden = true; pcxlens.state = 'idle'; showMessage(tooLarge(name, body.size)); }
+        return;
       }
+      blob = body.blob;
+      break;
     } catch (e) { blob = null; }
   }
   if (run === starts) start({ name, given: url.pathname, blob });
 }
 
 // Keys go to the program only while its screen has the focus, and only those it can use: on
-// the text screen what the line editor takes, on the graphics screen Escape, + and -. The
-// browser keeps Tab, the function keys and its shortcuts with Alt, Ctrl or Meta.
+// the text screen what the line editor takes, on the graphics screen Escape, + and - (and q,
+// which quits as in the window). The browser keeps Tab, the function keys and its shortcuts
+// with Alt, Ctrl or Meta.
 const editKeys = new Set(['Enter', 'Escape', 'Backspace', 'Delete', 'Insert', 'Home', 'End',
                           'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
-const lensKeys = new Set(['Escape', '+', '-']);
+const lensKeys = new Set(['Escape', '+', '-', 'q', 'Q']);
 function programTakes(e) {
   if (!current || pcxlens.state !== 'running' || e.isComposing) return false;
   if (e.target !== (current.graphics ? graphicsCanvas : typing)) return false;
@@ -372,7 +517,8 @@ function typeKey(name, shift) {
 window.addEventListener('keydown', (e) => {
   if (!programTakes(e)) return;
   e.preventDefault();
-  typeKey(e.key, e.shiftKey);
+  if (current.graphics && (e.key === 'q' || e.key === 'Q')) typeKey('Escape', false);
+  else typeKey(e.key, e.shiftKey);
 });
 
 // Text from an on-screen keyboard or an input method arrives as input, not as keys.
@@ -415,40 +561,49 @@ function pointerValues(kind, e, bit) {
 const buttonBit = (button) => (button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0);
 const running = () => current && pcxlens.state === 'running';
 
+// A browser may follow a touch with mouse events of its own; those are no click of a mouse.
+const fromTouch = (e) => (e.sourceCapabilities && e.sourceCapabilities.firesTouchEvents) || e.mozInputSource === 5;
+
 graphicsCanvas.addEventListener('mousemove', (e) => {
-  if (running()) current.push(pointerValues(Pointer, e, 0));
+  if (running() && !fromTouch(e)) current.push(pointerValues(Pointer, e, 0));
 });
 graphicsCanvas.addEventListener('mousedown', (e) => {
   e.preventDefault();
   graphicsCanvas.focus({ preventScroll: true });
-  if (running()) current.push(pointerValues(ButtonDown, e, buttonBit(e.button)));
+  if (running() && !fromTouch(e)) current.push(pointerValues(ButtonDown, e, buttonBit(e.button)));
 });
+// A button let go anywhere, over the canvas or not, is a release.
 window.addEventListener('mouseup', (e) => {
-  if (running() && current.graphics) current.push(pointerValues(ButtonUp, e, buttonBit(e.button)));
+  if (running() && current.graphics && !fromTouch(e)) current.push(pointerValues(ButtonUp, e, buttonBit(e.button)));
 });
 graphicsCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
-// A finger or a pen moves the lens while it touches; a short tap in one place is a click;
-// two fingers moving apart or together zoom in or out, one step each time their distance
-// changes by a quarter.
+// The hints follow what the person uses: a finger or a pen, or a mouse.
+const touchScreen = matchMedia('(pointer: coarse)').matches;
+document.body.classList.toggle('touch', touchScreen);
+window.addEventListener('pointerdown', (e) => document.body.classList.toggle('touch', e.pointerType !== 'mouse'), true);
+
+// A finger or a pen puts the lens where it touches and takes it along while it moves; it
+// never quits, as a click does: a tap is how a finger points. The lens's middle stays under
+// the finger, as under the mouse: the lens is wider than a fingertip, so its rim shows around
+// it, and the lens is seen whole once the finger lifts. Two fingers moving apart or together
+// zoom in or out, one step each time their distance changes by a quarter.
 const touches = new Map();
-let tap = null;
 let pinch = null;
 const fingerGap = () => {
   const [a, b] = [...touches.values()];
   return Math.hypot(a.x - b.x, a.y - b.y);
 };
 graphicsCanvas.addEventListener('pointerdown', (e) => {
-  if (e.pointerType === 'mouse' || !running()) return;
+  if (e.pointerType === 'mouse') return;
+  // No mouse events after it, and the focus stays on the picture.
+  e.preventDefault();
+  graphicsCanvas.focus({ preventScroll: true });
+  if (!running()) return;
   graphicsCanvas.setPointerCapture(e.pointerId);
   touches.set(e.pointerId, { x: e.clientX, y: e.clientY });
-  if (touches.size === 1) {
-    tap = { x: e.clientX, y: e.clientY, at: performance.now() };
-    current.push(pointerValues(Pointer, e, 0));
-  } else {
-    tap = null;
-    if (touches.size === 2) pinch = { gap: fingerGap() };
-  }
+  if (touches.size === 1) current.push(pointerValues(Pointer, e, 0));
+  else if (touches.size === 2) pinch = { gap: fingerGap() };
 });
 graphicsCanvas.addEventListener('pointermove', (e) => {
   if (e.pointerType === 'mouse' || !running() || !touches.has(e.pointerId)) return;
@@ -462,41 +617,68 @@ graphicsCanvas.addEventListener('pointermove', (e) => {
     return;
   }
   if (pinch) return;
-  if (tap && Math.hypot(e.clientX - tap.x, e.clientY - tap.y) > 8) tap.moved = true;
   current.push(pointerValues(Pointer, e, 0));
 });
-function fingerUp(e, cancelled) {
+function fingerUp(e) {
+  if (e.pointerType === 'mouse') return;
   if (!touches.delete(e.pointerId)) return;
   if (touches.size === 0) pinch = null;
-  const click = !cancelled && tap && !tap.moved && performance.now() - tap.at < 300;
-  tap = null;
-  if (click && running()) {
-    current.push(pointerValues(ButtonDown, e, 1));
-    current.push(pointerValues(ButtonUp, e, 1));
-  }
 }
-graphicsCanvas.addEventListener('pointerup', (e) => { if (e.pointerType !== 'mouse') fingerUp(e, false); });
-graphicsCanvas.addEventListener('pointercancel', (e) => fingerUp(e, true));
+graphicsCanvas.addEventListener('pointerup', fingerUp);
+graphicsCanvas.addEventListener('pointercancel', fingerUp);
 
-// The on-screen zoom buttons type + and -, and leave the focus on the picture.
-for (const [button, key] of [[zoomIn, '+'], [zoomOut, '-']]) {
+// The wheel zooms, one step per notch (a touchpad's small steps add up to one), instead of
+// scrolling the page; with Ctrl it stays the browser's.
+let wheeled = 0;
+graphicsCanvas.addEventListener('wheel', (e) => {
+  if (!running() || !current.graphics || e.ctrlKey) return;
+  e.preventDefault();
+  wheeled += e.deltaMode !== 0 ? Math.sign(e.deltaY) * 100 : Math.max(-100, Math.min(100, e.deltaY));
+  if (Math.abs(wheeled) < 100) return;
+  typeKey(wheeled < 0 ? '+' : '-', false);
+  wheeled = 0;
+}, { passive: false });
+
+// The on-screen zoom buttons type + and -, Quitter types Escape, and they leave the focus on
+// the picture.
+for (const [button, key] of [[zoomIn, '+'], [zoomOut, '-'], [quitButton, 'Escape']]) {
   button.addEventListener('pointerdown', (e) => e.preventDefault());
   button.addEventListener('mousedown', (e) => e.preventDefault());
   button.addEventListener('click', () => {
-    if (running() && current.graphics) typeKey(key, false);
-    graphicsCanvas.focus({ preventScroll: true });
+    if (!running()) return;
+    if (key !== 'Escape' && !current.graphics) return;
+    typeKey(key, false);
+    (current.graphics ? graphicsCanvas : typing).focus({ preventScroll: true });
   });
 }
 
-// The screens alone, as large as the display allows; F11 would enlarge the whole page.
+// The screens alone with their controls, as large as the display allows; F11 would enlarge
+// the whole page. A phone held upright turns the picture sideways where it can.
+const viewer = $('viewer');
 fullscreenButton.hidden = !document.fullscreenEnabled;
+function leaveFullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+}
 fullscreenButton.addEventListener('click', () => {
-  const target = current && current.graphics ? graphicsCanvas : typing;
-  const done = () => target.focus({ preventScroll: true });
-  if (document.fullscreenElement) document.exitFullscreen().then(done, done);
-  else screens.requestFullscreen().then(done, done);
+  const target = current && current.graphics ? graphicsCanvas : current ? typing : againButton;
+  const done = () => { if (!target.hidden) target.focus({ preventScroll: true }); };
+  if (document.fullscreenElement) {
+    document.exitFullscreen().then(done, done);
+    return;
+  }
+  viewer.requestFullscreen().then(() => {
+    done();
+    if (document.body.classList.contains('touch') && matchMedia('(orientation: portrait)').matches &&
+        screen.orientation && screen.orientation.lock)
+      screen.orientation.lock('landscape').catch(() => {});
+  }, done);
+});
+document.addEventListener('fullscreenchange', () => {
+  fullscreenButton.textContent = document.fullscreenElement ? say.leaveFullscreen : say.fullscreen;
 });
 
+openButton.addEventListener('click', () => fileInput.click());
+sampleButton.addEventListener('click', () => start({ name: SampleName, given: SampleName, sample: true }));
 fileInput.addEventListener('change', () => {
   if (fileInput.files.length) startWithFile(fileInput.files[0]);
   fileInput.value = '';
@@ -509,15 +691,20 @@ document.addEventListener('dragleave', () => document.body.classList.remove('dra
 document.addEventListener('drop', (e) => {
   e.preventDefault();
   document.body.classList.remove('dragging');
-  if (e.dataTransfer.files.length) startWithFile(e.dataTransfer.files[0]);
+  openGiven(e.dataTransfer);
+});
+// A picture pasted anywhere opens; text pasted at the prompt is typed there.
+document.addEventListener('paste', (e) => {
+  const data = e.clipboardData;
+  if (!data || (e.target === typing && data.files.length === 0)) return;
+  e.preventDefault();
+  openGiven(data);
 });
 againButton.addEventListener('click', () => start(lastPicture));
 
 // Opened as a file, the browser lets the page load none of the program's parts.
 if (location.protocol === 'file:') {
-  failed('Cette page doit venir d\'un serveur web : ouverte comme fichier (file://), le navigateur ' +
-         'ne lui laisse pas charger le programme. Servez son dossier, par exemple avec ' +
-         '« python3 -m http.server », puis ouvrez http://localhost:8000/.');
+  failed(say.asFile);
 } else {
   loadProgram().catch(() => {});
   startFromAddress();

@@ -1,16 +1,26 @@
-// Keeps the site working offline once it has been loaded: every file of the page is kept,
-// and taken from the network first, so that a published change arrives at the next load;
-// only when the network fails does the kept copy answer.
+// Keeps the site working offline and starts it at once whatever the network does: every file
+// of the site is kept when this worker is installed, and answered from what was kept, with
+// the network asked only for what is not there. The build writes the site's version into
+// this file, so that a published change is a new worker, which the browser fetches in the
+// background: it keeps the new files and answers from the next load on.
 'use strict';
 
-const Site = 'pcxlens-site';
-const Files = ['./', 'index.html', 'convert.js', 'image-q.js', 'pcxlens.wasm', 'pcxlens.svg', 'demo.pcx'];
+const Version = 'unstamped';
+const Site = 'pcxlens-' + Version;
+const Files = ['./', 'index.html', 'convert.js', 'image-q.js', 'pcxlens.wasm', 'pcxlens.svg', 'demo.pcx',
+               'manifest.webmanifest', 'pcxlens-180.png', 'pcxlens-192.png', 'pcxlens-512.png'];
 const kept = new Set(Files.map((f) => new URL(f, self.registration.scope).pathname));
 
 self.addEventListener('install', (e) => {
-  e.waitUntil(caches.open(Site).then((cache) => cache.addAll(Files)).then(() => self.skipWaiting()));
+  // Past the HTTP cache, so that the files are those of this version.
+  e.waitUntil(caches.open(Site).then((cache) => cache.addAll(Files.map((f) => new Request(f, { cache: 'reload' }))))
+    .then(() => self.skipWaiting()));
 });
-self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
+self.addEventListener('activate', (e) => {
+  e.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((n) => n.startsWith('pcxlens-') && n !== Site).map((n) => caches.delete(n))))
+    .then(() => self.clients.claim()));
+});
 
 self.addEventListener('fetch', (e) => {
   const url = new URL(e.request.url);
@@ -20,16 +30,7 @@ self.addEventListener('fetch', (e) => {
   const page = e.request.mode === 'navigate';
   if (!page && !kept.has(url.pathname)) return;
   e.respondWith((async () => {
-    const cache = await caches.open(Site);
-    const key = page ? new URL('./', self.registration.scope).href : url.href;
-    try {
-      const response = await fetch(e.request);
-      if (response.ok && response.type === 'basic') await cache.put(key, response.clone());
-      return response;
-    } catch (error) {
-      const copy = await cache.match(key);
-      if (copy) return copy;
-      throw error;
-    }
+    const copy = await caches.match(page ? new URL('./', self.registration.scope).href : url.href, { cacheName: Site });
+    return copy || fetch(e.request);
   })());
 });
