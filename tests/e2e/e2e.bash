@@ -375,3 +375,12 @@ start_window_manager() {
     fail "openbox did not start: $(cat "$WORK/openbox.log"); X server: $(cat "$WORK/xvfb.log")"
 }
 wm_up_or_gone() { wm_up || ! running "$1"; }
+
+# The lens under the pointer through a random run of $2 steps (PCX_STEPS, if set) of pointer,
+# key and window events, as setting $1 allows them (x11, openbox or weston: see
+# lens_invariant.py), the viewer on noise.pcx in the window WIN. The run's seed is printed
+# first; PCX_SEED gives it again.
+lens_invariant() {
+    "$PY" "$E2E_DIR/lens_invariant.py" "$1" "${PCX_STEPS:-$2}" "$WORK/noise.pcx" noise.pcx "$WIN" "$WORK" ||
+        fail "the lens left the pointer (the seed, the step and the last screenshot above)"
+}

@@ -94,6 +94,10 @@ struct SDL_SysWMmsg;
 bool PointerHintCame(const SDL_SysWMmsg* message);
 // For a key press among those events: when it came, in the server's milliseconds.
 bool X11KeyTime(const SDL_SysWMmsg* message, uint32_t& ms);
+// The window's size as the server has it (false where it is not X11's); true from a configure
+// event that changed it.
+bool X11WindowSize(int& w, int& h);
+bool X11WindowResized(const SDL_SysWMmsg* message);
 // The pixels for the window's size (null when the server will not take them; fresh when they
 // hold nothing shown yet), put to the window without waiting for the server; the pixels are
 // handed out again once it has read the last ones. Stopped, SDL's window surface takes over.

@@ -114,10 +114,16 @@ void PointerUnderLens(int x, int y)
     SDL_WarpMouseInWindow(Win, wx, wy);
 }
 
+// The server's own size on X11, where SDL's may be one no window manager made true.
+void WindowSize(int& w, int& h)
+{
+    if (!X11WindowSize(w, h)) SDL_GetWindowSize(Win, &w, &h);
+}
+
 void UpdatePointerBox()
 {
     int w = 0, h = 0;
-    SDL_GetWindowSize(Win, &w, &h);
+    WindowSize(w, h);
     PointerBox = LetterboxFor(w, h);
 }
 
@@ -126,7 +132,7 @@ void UpdatePointerBox()
 void PointerWhereItIs()
 {
     int gx = 0, gy = 0, x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowSize(Win, &w, &h);
+    WindowSize(w, h);
     // X11 answers in the window's own coordinates: SDL's idea of the window's place may lag
     // a window manager's move (F11 under a frame).
     if (PointerHintsQuery(x, y)) {
@@ -136,6 +142,13 @@ void PointerWhereItIs()
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(Win, &x, &y);
     if (gx >= x && gy >= y && gx < x + w && gy < y + h) PointerAt(gx - x, gy - y);
+}
+
+void SizeChanged()
+{
+    UpdatePointerBox();
+    PointerWhereItIs();
+    NeedFull = true;
 }
 
 void ToggleFullscreen()
@@ -203,9 +216,7 @@ void Handle(const SDL_Event& e)
                     if (PlacePending) PointerUnderLens(PlaceX, PlaceY);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    UpdatePointerBox();
-                    PointerWhereItIs();
-                    NeedFull = true;
+                    SizeChanged();
                     break;
                 default:
                     break;
@@ -213,6 +224,7 @@ void Handle(const SDL_Event& e)
             break;
         case SDL_SYSWMEVENT:
             if (PointerHintCame(e.syswm.msg)) MotionHinted = true;
+            if (X11WindowResized(e.syswm.msg)) SizeChanged();
             if (X11KeyTime(e.syswm.msg, KeyTime)) KeyTimeKnown = true;
             break;
         case SDL_MOUSEMOTION:
@@ -271,7 +283,7 @@ bool HandlePending()
 SDL_Surface* OwnPixels(bool& fresh)
 {
     int w = 0, h = 0, pitch = 0;
-    SDL_GetWindowSize(Win, &w, &h);
+    WindowSize(w, h);
     uint8_t* pixels = XShmFramePixels(w, h, pitch, fresh);
     if (pixels == nullptr) {
         SDL_FreeSurface(OwnSurface);

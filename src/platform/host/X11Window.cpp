@@ -54,6 +54,11 @@ using SetErrorHandlerFn = ErrorHandlerFn (*)(ErrorHandlerFn);
 QueryPointerFn QueryPointer;
 Display* HintDisplay;
 Window HintWindow;
+// The window's size as the server has it, from its configure events: SDL takes a switch to
+// the whole screen for done where no window manager carries it out.
+Window SizedWindow;
+bool SizeKnown;
+int RealW, RealH;
 
 struct {
     CreateImageFn CreateImage;
@@ -143,7 +148,6 @@ void HintsStart(Display* display, Window w, const XWindowAttributes& a)
     select(display, w, a.your_event_mask | PointerMotionHintMask);
     HintDisplay = display;
     HintWindow = w;
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 bool FrameStart(Display* display, Window w, const XWindowAttributes& a)
@@ -179,6 +183,7 @@ bool FrameStart(Display* display, Window w, const XWindowAttributes& a)
 bool X11WindowStart(SDL_Window* window)
 {
     HintDisplay = nullptr;
+    SizeKnown = false;
     FrameDisplay = nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -188,8 +193,32 @@ bool X11WindowStart(SDL_Window* window)
     if (!Load(attributes, "libX11.so.6", "XGetWindowAttributes") ||
         !attributes(info.info.x11.display, info.info.x11.window, &a))
         return false;
+    SizedWindow = info.info.x11.window;
+    RealW = a.width;
+    RealH = a.height;
+    SizeKnown = true;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     HintsStart(info.info.x11.display, info.info.x11.window, a);
     return FrameStart(info.info.x11.display, info.info.x11.window, a);
+}
+
+bool X11WindowResized(const SDL_SysWMmsg* message)
+{
+    if (!SizeKnown || message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& e = message->msg.x11.event;
+    if (e.type != ConfigureNotify || e.xconfigure.window != SizedWindow) return false;
+    if (e.xconfigure.width == RealW && e.xconfigure.height == RealH) return false;
+    RealW = e.xconfigure.width;
+    RealH = e.xconfigure.height;
+    return true;
+}
+
+bool X11WindowSize(int& w, int& h)
+{
+    if (!SizeKnown) return false;
+    w = RealW;
+    h = RealH;
+    return true;
 }
 
 bool PointerHintCame(const SDL_SysWMmsg* message)
@@ -201,7 +230,7 @@ bool PointerHintCame(const SDL_SysWMmsg* message)
 
 bool X11KeyTime(const SDL_SysWMmsg* message, uint32_t& ms)
 {
-    if (HintDisplay == nullptr || message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+    if (!SizeKnown || message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& e = message->msg.x11.event;
     if (e.type != KeyPress) return false;
     ms = static_cast<uint32_t>(e.xkey.time);
@@ -286,7 +315,8 @@ void XShmFrameStop()
 
 void X11WindowStop()
 {
-    if (HintDisplay != nullptr) SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+    if (SizeKnown) SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+    SizeKnown = false;
     HintDisplay = nullptr;
     XShmFrameStop();
 }
