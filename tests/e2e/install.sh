@@ -81,6 +81,10 @@ if [ -f "$entry" ]; then
   done
 fi
 
+# The desktops' database is the system's to write, by its trigger: a package must not ship it.
+[ ! -e "$usr/share/applications/mimeinfo.cache" ] ||
+  fail "the staged install wrote share/applications/mimeinfo.cache"
+
 # Every icon has the size its folder names.
 for png in "$usr"/share/icons/hicolor/*x*/apps/pcxlens.png; do
   want=$(basename "$(dirname "$(dirname "$png")")")
@@ -95,6 +99,11 @@ if [ -f "$metainfo" ]; then
   grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream file lacks release $version"
   grep -q '<launchable type="desktop-id">pcxlens.desktop</launchable>' "$metainfo" ||
     fail "the AppStream file does not name the desktop entry"
+  # French, as the desktop entry has it: the same name, a summary, a description.
+  for want in "<name xml:lang=\"fr\">$(sed -n 's/^Name\[fr\]=//p' "$entry")</name>" \
+    '<summary xml:lang="fr">' '<p xml:lang="fr">'; do
+    grep -qF "$want" "$metainfo" || fail "the AppStream file lacks $want"
+  done
 fi
 
 # The manual page renders without a single warning, under groff and, where it is
@@ -131,6 +140,45 @@ DESTDIR="$work/root" timeout 60 cmake --build "$work/build" --target uninstall >
 left=$(find "$work/root" ! -type d)
 [ -z "$left" ] || fail "the uninstall left: $(head -n 5 <<<"$left")"
 [ ! -e "$usr/libexec/pcxlens" ] || fail "the uninstall left the folder libexec/pcxlens"
+
+# Installed into a prefix of its own (no DESTDIR), pcxlens is the default for every name a
+# PCX file goes by: the type xdg-mime reports, the one file managers (GIO) report and its
+# aliases in shared-mime-info; even where a later data folder has another program for them in
+# its database, as /usr/share has GIMP. Only these folders count: no user's or system's
+# mimeapps.list, no desktop of the session.
+private="$work/private"
+timeout 120 cmake --install "$work/build" --prefix "$private" >"$work/install-private.log" 2>&1 ||
+  fail "cmake --install --prefix $private: $(tail -n 5 "$work/install-private.log")"
+mkdir -p "$work/session/config" "$work/session/data" "$work/system/applications"
+ln -s /usr/share/mime "$work/system/mime"
+session() {
+  env -i PATH="$PATH" LC_ALL=C.UTF-8 HOME="$work/session" XDG_CONFIG_HOME="$work/session/config" \
+    XDG_CONFIG_DIRS="$work/session/config" XDG_DATA_HOME="$work/session/data" \
+    XDG_DATA_DIRS="$private/share:$work/system" "$@"
+}
+sample="$PCX_SOURCE_DIR/samples/demo.pcx"
+reported=$(session gio info -a standard::content-type "$sample" 2>&1 |
+  sed -n 's/^ *standard::content-type: //p')
+[ -n "$reported" ] || fail "gio reports no type for $sample"
+mapfile -t types < <({
+  session xdg-mime query filetype "$sample"
+  echo "$reported"
+  awk -v type="$reported" '$2 == type { print $1 }' /usr/share/mime/aliases
+} | sort -u)
+printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=GIMP' 'Exec=true %U' \
+  "MimeType=$(printf '%s;' "${types[@]}")" >"$work/system/applications/gimp.desktop"
+update-desktop-database "$work/system/applications" || fail "update-desktop-database failed"
+for type in "${types[@]}"; do
+  got=$(session xdg-mime query default "$type" 2>&1)
+  [ "$got" = pcxlens.desktop ] || fail "xdg-mime query default $type gives '$got'"
+  got=$(session gio mime "$type" 2>&1 | head -n 1)
+  [[ "$got" == *": pcxlens.desktop" ]] || fail "gio mime $type gives '$got'"
+done
+# Uninstalled, the prefix's database names pcxlens no more: the later folder's program is back.
+timeout 60 cmake --build "$work/build" --target uninstall >"$work/uninstall-private.log" 2>&1 ||
+  fail "the uninstall of $private: $(tail -n 5 "$work/uninstall-private.log")"
+got=$(session xdg-mime query default "${types[0]}" 2>&1)
+[ "$got" = gimp.desktop ] || fail "after the uninstall, xdg-mime query default ${types[0]} gives '$got'"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"
