@@ -69,6 +69,31 @@ wait_for 60 is_size 800 720 || fail "the window did not take 800x720: $(window_s
 lens_under_pointer resized
 ok "a resize: the lens under the still pointer"
 
+# A switch keeps the pointer at its place in the window, the newest one: after a burst of
+# moves, not where the first of them went.
+pointer_in_window() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    "$PY" - "$X" "$Y" "$(xwininfo -id "$WIN")" <<'PYEOF'
+import re, sys
+info = sys.argv[3]
+field = lambda name: int(re.search(name + r':\s*(-?\d+)', info).group(1))
+print(int(sys.argv[1]) - field('Absolute upper-left X'), int(sys.argv[2]) - field('Absolute upper-left Y'))
+PYEOF
+}
+for try in 1 2 3 4; do
+    xdotool mousemove --window "$WIN" 300 300 mousemove --window "$WIN" 301 301 mousemove --window "$WIN" 600 400
+    sleep 0.5
+    xdotool key F11
+    wait_for 60 is_size "$SCREEN_W" "$SCREEN_H" || fail "F11 ($try): the window is $(window_size)"
+    sleep 0.5
+    [ "$(pointer_in_window)" = "600 400" ] || fail "F11 ($try): the pointer went to $(pointer_in_window) of the window, not 600 400"
+    xdotool key F11
+    wait_for 60 is_size 800 720 || fail "F11 back ($try): the window is $(window_size)"
+    sleep 0.5
+done
+ok "F11 after a burst of moves: the pointer stays at its newest place in the window"
+
 xdotool key Escape
 wait_exit "$PID" 60
 [ "$RC" = 0 ] || fail "Escape ended with $RC"

@@ -92,6 +92,8 @@ bool PointerHintsQuery(int& x, int& y);
 // answered by a question even where SDL sent no motion for it.
 struct SDL_SysWMmsg;
 bool PointerHintCame(const SDL_SysWMmsg* message);
+// Hints are on: the pointer's place is the one asked for, never the older one of SDL's events.
+bool PointerHinted();
 // For a key press among those events: when it came, in the server's milliseconds.
 bool X11KeyTime(const SDL_SysWMmsg* message, uint32_t& ms);
 // The window's size as the server has it (false where it is not X11's); true from a configure

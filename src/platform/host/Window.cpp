@@ -133,10 +133,11 @@ void PointerWhereItIs()
 {
     int gx = 0, gy = 0, x = 0, y = 0, w = 0, h = 0;
     WindowSize(w, h);
-    // X11 answers in the window's own coordinates: SDL's idea of the window's place may lag
-    // a window manager's move (F11 under a frame).
+    // X11 answers in the window's own coordinates (SDL's idea of the window's place may lag a
+    // window manager's move), off the window too: the nearest picture pixel, as when the
+    // pointer leaves it.
     if (PointerHintsQuery(x, y)) {
-        if (x >= 0 && y >= 0 && x < w && y < h) PointerAt(x, y);
+        PointerAt(x, y);
         return;
     }
     SDL_GetGlobalMouseState(&gx, &gy);
@@ -153,6 +154,13 @@ void SizeChanged()
 
 void ToggleFullscreen()
 {
+    // SDL keeps the pointer at its place in the window through the switch, the place it last
+    // read: the newest one first.
+    int x, y;
+    if (PointerHintsQuery(x, y)) {
+        PointerAt(x, y);
+        SDL_PumpEvents();
+    }
     const bool on = (SDL_GetWindowFlags(Win) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(Win, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -229,12 +237,14 @@ void Handle(const SDL_Event& e)
             break;
         case SDL_MOUSEMOTION:
             PlacePending = false;
-            PointerAt(e.motion.x, e.motion.y);
-            MotionHinted = true;
+            if (!PointerHinted()) PointerAt(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            PointerAt(e.button.x, e.button.y);
+            if (PointerHinted())
+                MotionHinted = true;
+            else
+                PointerAt(e.button.x, e.button.y);
             if (e.type == SDL_MOUSEBUTTONDOWN)
                 ButtonPress(Latch, ButtonBit(e.button.button));
             else
@@ -273,7 +283,10 @@ bool HandlePending()
     // On X11 a motion event is a hint that says only that the pointer moved: where it is now
     // is asked, which also asks for the next hint.
     int x, y;
-    if (MotionHinted && PointerHintsQuery(x, y)) PointerAt(x, y);
+    if (MotionHinted && PointerHintsQuery(x, y)) {
+        PlacePending = false;
+        PointerAt(x, y);
+    }
     MotionHinted = false;
     return HandOverKeys(Keys, NowNs()) > 0 || any;
 }

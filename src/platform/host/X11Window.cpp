@@ -52,6 +52,8 @@ using ErrorHandlerFn = int (*)(Display*, XErrorEvent*);
 using SetErrorHandlerFn = ErrorHandlerFn (*)(ErrorHandlerFn);
 
 QueryPointerFn QueryPointer;
+using PutBackFn = int (*)(Display*, XEvent*);
+PutBackFn PutBack;
 Display* HintDisplay;
 Window HintWindow;
 // The window's size as the server has it, from its configure events: SDL takes a switch to
@@ -142,7 +144,8 @@ void HintsStart(Display* display, Window w, const XWindowAttributes& a)
     SelectInputFn select;
     FreeFn xfree;
     if (!Load(select, "libX11.so.6", "XSelectInput") || !Load(xfree, "libX11.so.6", "XFree") ||
-        !Load(QueryPointer, "libX11.so.6", "XQueryPointer") || !(a.your_event_mask & PointerMotionMask))
+        !Load(QueryPointer, "libX11.so.6", "XQueryPointer") || !Load(PutBack, "libX11.so.6", "XPutBackEvent") ||
+        !(a.your_event_mask & PointerMotionMask))
         return;
     MotionBackToCoreEvents(display, w, xfree);
     select(display, w, a.your_event_mask | PointerMotionHintMask);
@@ -225,8 +228,13 @@ bool PointerHintCame(const SDL_SysWMmsg* message)
 {
     if (HintDisplay == nullptr || message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& e = message->msg.x11.event;
-    return e.type == MotionNotify && e.xmotion.window == HintWindow;
+    // The motion put back for SDL (marked as sent) is the answer to a hint, not a new one.
+    if (e.type == MotionNotify) return e.xmotion.window == HintWindow && !e.xmotion.send_event;
+    // The pointer came in or went out, a grab's end included, moving or not.
+    return (e.type == EnterNotify || e.type == LeaveNotify) && e.xcrossing.window == HintWindow;
 }
+
+bool PointerHinted() { return HintDisplay != nullptr; }
 
 bool X11KeyTime(const SDL_SysWMmsg* message, uint32_t& ms)
 {
@@ -243,7 +251,27 @@ bool PointerHintsQuery(int& x, int& y)
     Window root, child;
     int rootX, rootY;
     unsigned buttons;
-    return QueryPointer(HintDisplay, HintWindow, &root, &child, &rootX, &rootY, &x, &y, &buttons) != 0;
+    if (!QueryPointer(HintDisplay, HintWindow, &root, &child, &rootX, &rootY, &x, &y, &buttons)) return false;
+    // SDL knows the pointer only from the motion it is sent, one event a hint: without the
+    // answer it would warp the pointer back to an older place on a switch to the whole
+    // screen and give a click an older place. Its next read takes this as a motion.
+    XEvent e{};
+    e.xmotion.type = MotionNotify;
+    e.xmotion.send_event = True;
+    e.xmotion.display = HintDisplay;
+    e.xmotion.window = HintWindow;
+    e.xmotion.root = root;
+    e.xmotion.subwindow = child;
+    e.xmotion.time = CurrentTime;
+    e.xmotion.x = x;
+    e.xmotion.y = y;
+    e.xmotion.x_root = rootX;
+    e.xmotion.y_root = rootY;
+    e.xmotion.state = buttons;
+    e.xmotion.is_hint = NotifyNormal;
+    e.xmotion.same_screen = True;
+    PutBack(HintDisplay, &e);
+    return true;
 }
 
 uint8_t* XShmFramePixels(int w, int h, int& pitch, bool& fresh)
