@@ -333,6 +333,7 @@ class Run:
         self.x = Display()
         self.frames = Frames(picture, name)
         self.zoom, self.lens = 1, (120, 60)
+        self.outside = []  # the screen points the pointer was seen at since it left the window
         self.other = None  # the small window that takes the focus
         self.n, self.what, self.start = 0, 'the first frame', time.monotonic()
         self.plan = make_plan(random.Random(seed), setting, steps)
@@ -374,9 +375,18 @@ class Run:
 
     def places(self, snap):
         """Where the lens may stand: under the pointer; with the pointer off the window no
-        place is under it, and the lens stays or goes to the nearest one."""
+        place is under it, and the lens stays or goes to the nearest one of a place the
+        pointer had since it left (the window hears of the pointer out there only now and
+        then: as it leaves, at a resize)."""
         under = lens_place(snap.w, snap.h, snap.wx, snap.wy)
-        return [under] if snap.inside else [under, self.lens]
+        if snap.inside:
+            self.outside = []
+            return [under]
+        here = (snap.ox + snap.wx, snap.oy + snap.wy)
+        if here not in self.outside:
+            self.outside.append(here)
+        seen = [lens_place(snap.w, snap.h, rx - snap.ox, ry - snap.oy) for rx, ry in self.outside]
+        return [under] + [p for p in seen if p != under] + [self.lens]
 
     def settle(self, zooms=None, places=None):
         """Waits for the frame the step must come to; it becomes the state the next step
