@@ -1,5 +1,5 @@
-// One frame's presentation in a 1280x800 window, four ways in one process, side by side on
-// the screen so that none hides another, for two kinds of frame:
+// One frame's presentation in a 1280x800 window, four ways in one process, for two kinds of
+// frame:
 //   full     every pixel differs from the frame before (two frames in turn)
 //   lens     the real DrawLens moved the lens a few pixels along a circle since the frame
 //            before: the old and the new lens changed, nothing else
@@ -15,14 +15,16 @@
 //   default  SDL's default path: a streaming texture filled with the whole converted picture,
 //            RenderCopy into the letterbox and RenderPresent, on the renderer SDL picks
 //   software the same on SDL's software renderer
-// Batches of frames run in turn, every path and kind, so that drift hits all alike; before
-// each batch the path is shown the frame that comes before the batch's first, untimed, so
-// that every timed frame is the change it stands for.
+// Batches of frames run in turn, every path and kind, so that drift hits all alike. The
+// windows stand at the same place on a desktop-sized screen, as a user's one window would:
+// before each batch, untimed, the path's window is raised above the others, so that all of
+// its pixels are drawn, and shown the frame that comes before the batch's first, so that
+// every timed frame is the change it stands for.
 // Prints "PATH-KIND frame_ns N cpu_ns M xcpu_ns X" per batch: the mean wall time of a frame
 // (until the X server has done its part), the CPU of all the process's threads for it and
 // the X server's (named by PCXLENS_BENCH_XSERVER_PID). At the end the host's window, after
 // its region updates, must hold exactly what the floor's full drawing of the same frame
-// holds: then "info exact" ends the output.
+// holds: then "info screen WxH" and "info exact" end the output.
 // The host's process start-up file is left out for its main; the device hooks below route
 // the PC model to the window as it does.
 #include <SDL.h>
@@ -46,6 +48,7 @@
 
 // Last: the X headers it brings define names such as Status.
 #include <SDL_syswm.h>
+#include <unistd.h>
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -69,10 +72,13 @@ void DevEndProgram(uint8_t code)
 
 namespace {
 
+// Ends at once: the host's threads are left as they are, as its exit handlers could wait on
+// them.
 [[noreturn]] void Fail(const std::string& what)
 {
     std::fprintf(stderr, "%s\n", what.c_str());
-    std::exit(1);
+    std::fflush(stdout);
+    _exit(1);
 }
 
 uint8_t Dac6[256][3];
@@ -163,20 +169,30 @@ int Width = WindowWidth, Height = WindowHeight;
 // The host: the window the video mode set opened, moved and sized for the benchmark.
 SDL_Window* HostWindow;
 
+// The host learns its size from the server's events, as in the viewer's loop: the pump is
+// run whenever events wait and a refresh period has passed (so that it reads them and has
+// news, and never sleeps), until the host has the size.
+void HostSize(int width, int height)
+{
+    SDL_SetWindowSize(HostWindow, width, height);
+    for (int i = 0; i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) WindowPump(false);
+        int w = 0, h = 0;
+        if (!X11WindowSize(w, h)) SDL_GetWindowSize(HostWindow, &w, &h);
+        if (w == width && h == height) return;
+    }
+    Fail("the host never learnt its window's size");
+}
+
 void HostSetUp(int x)
 {
     if (HostWindow == nullptr) VideoSetMode(VideoMode320x200x256);
     for (uint32_t id = 1; id < 16 && HostWindow == nullptr; ++id) HostWindow = SDL_GetWindowFromID(id);
     if (HostWindow == nullptr) Fail("the host opened no window");
     SDL_SetWindowPosition(HostWindow, x, 0);
-    SDL_SetWindowSize(HostWindow, Width, Height);
-    for (int i = 0; i < 2000; ++i) {
-        SDL_PumpEvents();
-        int w = 0, h = 0;
-        SDL_GetWindowSize(HostWindow, &w, &h);
-        if (w == Width && h == Height) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    HostSize(Width, Height);
     PortWrite8(PortDacWriteIndex, 0);
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) PortWrite8(PortDacData, Dac6[i][c]);
@@ -215,7 +231,8 @@ void ShmClose(ShmPixels& s)
     s = ShmPixels{};
 }
 
-SDL_Surface* ShmOpen(ShmPixels& s, SDL_Window* window)
+// The pixels of the whole window, or of a w x h image when given.
+SDL_Surface* ShmOpen(ShmPixels& s, SDL_Window* window, int w = 0, int h = 0)
 {
     ShmClose(s);
     SDL_SysWMinfo wm;
@@ -225,6 +242,10 @@ SDL_Surface* ShmOpen(ShmPixels& s, SDL_Window* window)
     s.W = wm.info.x11.window;
     XWindowAttributes a{};
     if (!XShmQueryExtension(s.D) || !XGetWindowAttributes(s.D, s.W, &a)) Fail("no shared memory for the floors");
+    if (w > 0) {
+        a.width = w;
+        a.height = h;
+    }
     s.Image = XShmCreateImage(s.D, a.visual, static_cast<unsigned>(a.depth), ZPixmap, nullptr, &s.Segment,
                               static_cast<unsigned>(a.width), static_cast<unsigned>(a.height));
     if (s.Image == nullptr || s.Image->bits_per_pixel != 32) Fail("the floors' shared pixels are not 32-bit");
@@ -389,12 +410,12 @@ void FloorShowSpans(const Kind& k, int n)
 }
 void FloorShowAll(const Kind& k, int n) { FloorDraw(k.Frame(n).data(), {0, 0, 320, 200}); }
 
-// The limit of a full-frame change: every window pixel of the picture written once, the
-// fastest way known here (one colour, then another: the first row filled, the others copied
-// from the row above, no conversion, no scaling), and the X server taking them all.
+// The limit of a full-frame change, the plainest way: the picture's window pixels in shared
+// memory of their own (nothing else, so that they are one block), one memset of them (one
+// grey, then another: no conversion, no scaling) and one XShmPutImage, the X server taking
+// them all.
 ShmPixels LimitShm;
 SDL_Window* LimitWindow;
-SDL_Surface* LimitSurface;
 PictureRect LimitBox;
 
 void LimitSetUp(int x)
@@ -403,36 +424,25 @@ void LimitSetUp(int x)
     if (LimitWindow != nullptr) SDL_DestroyWindow(LimitWindow);
     LimitWindow = SDL_CreateWindow("limit", x, 0, Width, Height, SDL_WINDOW_RESIZABLE);
     if (LimitWindow == nullptr) Fail("limit window");
-    LimitSurface = ShmOpen(LimitShm, LimitWindow);
-    LimitBox = Letterbox(LimitSurface->w, LimitSurface->h);
-    SDL_FillRect(LimitSurface, nullptr, 0);
+    LimitBox = Letterbox(Width, Height);
+    ShmOpen(LimitShm, LimitWindow, LimitBox.W, LimitBox.H);
+    if (LimitShm.Image->bytes_per_line != LimitBox.W * 4) Fail("the limit's pixels are not one block");
 }
 
 void LimitShow(const Kind&, int n)
 {
-    const uint32_t colour = (n & 1) ? 0x00A05030u : 0x00305AA0u;
     ShmReady(LimitShm);
-    auto* base = static_cast<uint8_t*>(LimitSurface->pixels) + LimitBox.Y * LimitSurface->pitch + LimitBox.X * 4;
-    std::fill_n(reinterpret_cast<uint32_t*>(base), LimitBox.W, colour);
-    // In bands, as the floors put theirs.
-    const bool banded = static_cast<int64_t>(LimitBox.W) * LimitBox.H >= BandedFromPixels;
-    int64_t band = FirstBandPixels;
-    int from = 0;
-    for (int y = 0; y < LimitBox.H; ++y) {
-        if (y > 0)
-            std::memcpy(base + y * LimitSurface->pitch, base + (y - 1) * LimitSurface->pitch,
-                        static_cast<std::size_t>(LimitBox.W) * 4);
-        if (y + 1 == LimitBox.H || (banded && static_cast<int64_t>(y + 1 - from) * LimitBox.W >= band)) {
-            const SDL_Rect r{LimitBox.X, LimitBox.Y + from, LimitBox.W, y + 1 - from};
-            ShmPut(LimitShm, &r, 1);
-            from = y + 1;
-            band = BandPixels;
-        }
-    }
+    std::memset(LimitShm.Image->data, (n & 1) ? 0xA0 : 0x30, static_cast<std::size_t>(LimitBox.W) * LimitBox.H * 4);
+    XShmPutImage(LimitShm.D, LimitShm.W, LimitShm.Gc, LimitShm.Image, 0, 0, LimitBox.X, LimitBox.Y,
+                 static_cast<unsigned>(LimitBox.W), static_cast<unsigned>(LimitBox.H), False);
+    LimitShm.LastPut = NextRequest(LimitShm.D) - 1;
+    LimitShm.Pending = true;
+    XFlush(LimitShm.D);
 }
 
 // SDL's renderer paths: the renderer SDL picks (its default) and its software renderer.
 struct RendererPath {
+    SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
     SDL_Texture* Texture = nullptr;
     SDL_Rect Box{};
@@ -441,7 +451,7 @@ RendererPath Default, Software;
 
 void RendererSetUp(RendererPath& r, const char* title, int x, const char* driver)
 {
-    SDL_Window* window = SDL_CreateWindow(title, x, 0, Width, Height, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = r.Window = SDL_CreateWindow(title, x, 0, Width, Height, SDL_WINDOW_RESIZABLE);
     int index = -1;
     for (int i = 0; driver != nullptr && i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
@@ -494,6 +504,7 @@ struct Path {
     const Kind* Frames;
     void (*Show)(const Kind&, int);     // a timed frame: the change from the one before
     void (*Prepare)(const Kind&, int);  // untimed: the frame before the batch's first
+    SDL_Window* const* Window;          // the path's window, raised before its batch
     int Shown = 1;
 };
 
@@ -502,8 +513,19 @@ long XServer;
 
 const char* Prefix = "";  // before each line of figures: the window size in the size table
 
+// The window above the others, so that every pixel put to it is drawn.
+void Raise(SDL_Window* window)
+{
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) Fail("a window that is not X11's");
+    XRaiseWindow(wm.info.x11.display, wm.info.x11.window);
+    XSync(wm.info.x11.display, False);
+}
+
 void Batch(Path& p, int frames, bool print)
 {
+    Raise(*p.Window);
     p.Prepare(*p.Frames, p.Shown - 1);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -530,6 +552,12 @@ void Batch(Path& p, int frames, bool print)
 // window with the same last frame drawn in full: the same pixels everywhere.
 void CheckHostMatchesFullDrawing()
 {
+    // Raised, the window holds what covered it (no backing store): a new size makes the host
+    // draw all of it again, bars included, and another brings it back to the size measured.
+    Raise(HostWindow);
+    HostSize(Width, Height - 2);
+    HostShow(Full, 1);
+    HostSize(Width, Height);
     HostShow(Full, 0);
     for (int n = 0; n <= LensSteps; ++n) HostShow(Lens, n);
     SDL_FillRect(FloorSurface, nullptr, SDL_MapRGB(FloorSurface->format, 0, 0, 0));
@@ -546,8 +574,11 @@ void CheckHostMatchesFullDrawing()
             uint32_t a, b;
             std::memcpy(&a, host->data + y * host->bytes_per_line + x * 4, 4);
             std::memcpy(&b, static_cast<uint8_t*>(FloorSurface->pixels) + y * FloorSurface->pitch + x * 4, 4);
-            if ((a & 0xFFFFFF) != (b & 0xFFFFFF))
-                Fail("the host's window differs from a full drawing of the same frame at row " + std::to_string(y));
+            if ((a & 0xFFFFFF) != (b & 0xFFFFFF)) {
+                char at[96];
+                std::snprintf(at, sizeof at, " at (%d, %d): %06x, not %06x", x, y, a & 0xFFFFFF, b & 0xFFFFFF);
+                Fail(std::string("the host's window differs from a full drawing of the same frame") + at);
+            }
         }
     XDestroyImage(host);
 }
@@ -557,6 +588,13 @@ void FindXDisplay()
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (SDL_GetWindowWMInfo(HostWindow, &wm) && wm.subsystem == SDL_SYSWM_X11) XDisplay = wm.info.x11.display;
+}
+
+void PrintScreen()
+{
+    if (XDisplay != nullptr)
+        std::printf("%sinfo screen %dx%d\n", Prefix, DisplayWidth(XDisplay, DefaultScreen(XDisplay)),
+                    DisplayHeight(XDisplay, DefaultScreen(XDisplay)));
 }
 
 // The size table: at each window size the host and the limit of a full-frame change, the
@@ -569,15 +607,15 @@ void Sizes(int rounds, int frames, int argc, char** argv)
         if (std::sscanf(argv[a], "%dx%d", &Width, &Height) != 2) Fail(std::string("not a size: ") + argv[a]);
         HostSetUp(0);
         FindXDisplay();
-        FloorSetUp(Width + 20);
-        LimitSetUp(2 * (Width + 20));
+        FloorSetUp(0);
+        LimitSetUp(0);
         prefix = "size " + std::to_string(Width) + "x" + std::to_string(Height) + " ";
         Path paths[] = {
-            {"host-full", &Full, HostShow, HostShow},
-            {"limit-full", &Full, LimitShow, LimitShow},
-            {"host-lens", &Lens, HostShow, HostShow},
-            {"floor-lens", &Lens, FloorShow, FloorShowAll},
-            {"spans-lens", &Lens, FloorShowSpans, FloorShowAll},
+            {"host-full", &Full, HostShow, HostShow, &HostWindow},
+            {"limit-full", &Full, LimitShow, LimitShow, &LimitWindow},
+            {"host-lens", &Lens, HostShow, HostShow, &HostWindow},
+            {"floor-lens", &Lens, FloorShow, FloorShowAll, &FloorWindow},
+            {"spans-lens", &Lens, FloorShowSpans, FloorShowAll, &FloorWindow},
         };
         constexpr int count = sizeof paths / sizeof paths[0];
         Prefix = "";
@@ -586,6 +624,7 @@ void Sizes(int rounds, int frames, int argc, char** argv)
         for (int r = 0; r < rounds; ++r)
             for (int i = 0; i < count; ++i) Batch(paths[(r + i) % count], frames, true);
         CheckHostMatchesFullDrawing();
+        PrintScreen();
         std::printf("%sinfo exact\n", Prefix);
         std::fflush(stdout);
     }
@@ -615,27 +654,28 @@ int main(int argc, char** argv)
         return 0;
     }
     HostSetUp(0);
-    FloorSetUp(Width + 20);
-    RendererSetUp(Default, "default", 2 * (Width + 20), nullptr);
-    RendererSetUp(Software, "software", 3 * (Width + 20), "software");
+    FloorSetUp(0);
+    RendererSetUp(Default, "default", 0, nullptr);
+    RendererSetUp(Software, "software", 0, "software");
     FindXDisplay();
 
     Path paths[] = {
-        {"host-full", &Full, HostShow, HostShow},
-        {"floor-full", &Full, FloorShow, FloorShowAll},
-        {"default-full", &Full, DefaultShow, DefaultShow},
-        {"software-full", &Full, SoftwareShow, SoftwareShow},
-        {"host-lens", &Lens, HostShow, HostShow},
-        {"floor-lens", &Lens, FloorShow, FloorShowAll},
-        {"spans-lens", &Lens, FloorShowSpans, FloorShowAll},
-        {"default-lens", &Lens, DefaultShow, DefaultShow},
-        {"software-lens", &Lens, SoftwareShow, SoftwareShow},
+        {"host-full", &Full, HostShow, HostShow, &HostWindow},
+        {"floor-full", &Full, FloorShow, FloorShowAll, &FloorWindow},
+        {"default-full", &Full, DefaultShow, DefaultShow, &Default.Window},
+        {"software-full", &Full, SoftwareShow, SoftwareShow, &Software.Window},
+        {"host-lens", &Lens, HostShow, HostShow, &HostWindow},
+        {"floor-lens", &Lens, FloorShow, FloorShowAll, &FloorWindow},
+        {"spans-lens", &Lens, FloorShowSpans, FloorShowAll, &FloorWindow},
+        {"default-lens", &Lens, DefaultShow, DefaultShow, &Default.Window},
+        {"software-lens", &Lens, SoftwareShow, SoftwareShow, &Software.Window},
     };
     constexpr int count = sizeof paths / sizeof paths[0];
     for (Path& p : paths) Batch(p, frames, false);  // warm-up: surfaces, maps, colours
     for (int r = 0; r < rounds; ++r)
         for (int i = 0; i < count; ++i) Batch(paths[(r + i) % count], frames, true);
     CheckHostMatchesFullDrawing();
+    PrintScreen();
     std::printf("info exact\n");
     std::fflush(stdout);
     WindowEnd();

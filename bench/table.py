@@ -88,11 +88,23 @@ def thirds(values):
     return [values[g * n // ROUNDS:(g + 1) * n // ROUNDS] for g in range(ROUNDS)] if n >= ROUNDS else [values]
 
 
-def group_ratios(a, b):
-    """Ratios of the medians of a and b in each third of the run (a[i] and b[i] ran in the
-    same round of the interleaving): the spread a busy machine gives a ratio."""
+def paired(a, b):
+    """The ratio of a to b as the median of a[i] / b[i] (a[i] and b[i] ran in the same round of
+    the interleaving, minutes closer than the run's ends), and the same median in each third
+    of the run: the spread a busy machine gives it. A median of the whole lies between its
+    thirds' medians, so the ratio and its rounds agree."""
     n = min(len(a), len(b))
-    return [statistics.median(x) / statistics.median(y) for x, y in zip(thirds(a[:n]), thirds(b[:n])) if x and y]
+    ratios = [x / y for x, y in zip(a[:n], b[:n]) if y]
+    if not ratios:
+        return None, []
+    return statistics.median(ratios), [statistics.median(t) for t in thirds(ratios) if t]
+
+
+def by_round(a, b, key):
+    """The values of key in a and b for the rounds both have, in the order they ran."""
+    rounds_b = {r["round"]: r[key] for r in b if "round" in r}
+    both = [(r[key], rounds_b[r["round"]]) for r in a if "round" in r and r["round"] in rounds_b]
+    return [x for x, _ in both], [y for _, y in both]
 
 
 def with_spread(ratio, ratios):
@@ -195,6 +207,10 @@ def batches(name):
     return [r["frame_ns"] for r in fields(name) if "frame_ns" in r]
 
 
+def cpus(name):
+    return [r["cpu_ns"] + r.get("xcpu_ns", 0) for r in fields(name) if "cpu_ns" in r]
+
+
 def cpu_median(name):
     """Median over batches of the process's CPU plus the X server's, per frame."""
     values = [r["cpu_ns"] + r.get("xcpu_ns", 0) for r in fields(name) if "cpu_ns" in r]
@@ -238,11 +254,12 @@ for tag, cores in pins:
             other = frame_median(files[peer])
             peer_label += ": full upload and present"
             if host and other and exact:
-                ratio = other / host
-                cpu_h, cpu_o = cpu_median(files["host"]), cpu_median(files[peer])
-                cpu_text = " (CPU %.1fx)" % (cpu_o / cpu_h) if cpu_h and cpu_o else ""
+                ratio, ratios = paired(batches(files[peer]), batches(files["host"]))
+                cpu, _ = paired(cpus(files[peer]), cpus(files["host"]))
+                cpu_text = ", CPU %.1fx" % cpu if cpu else ""
                 row(4, label, with_cpu(files["host"], host), peer_label, with_cpu(files[peer], other),
-                    "%.1fx faster%s" % (ratio, cpu_text), "reported", "-")
+                    "%.1fx faster (rounds %.1f-%.1f%s)" % (ratio, min(ratios), max(ratios), cpu_text), "reported",
+                    "-")
             else:
                 na(4, label, peer_label, "reported", why, with_cpu(files[peer], other) if other else "")
         floor_file = files["floor"]
@@ -253,8 +270,7 @@ for tag, cores in pins:
             floor, floor_file = spans, spans_file
             floor_label = "floor: exactly the changed spans' window pixels written once, updated"
         if host and floor and exact:
-            ratio = host / floor
-            ratios = group_ratios(batches(files["host"]), batches(floor_file))
+            ratio, ratios = paired(batches(files["host"]), batches(floor_file))
             row(4, label, with_cpu(files["host"], host), floor_label, with_cpu(floor_file, floor),
                 with_spread(ratio, ratios), "<= 1.2x, every round", worst_meets(ratio, ratios, 1.2))
         else:
@@ -267,12 +283,15 @@ if not pins:
 # beside its floor, batches in turn, the program on its own core.
 size_rows = {}
 size_exact = set()
+size_screen = {}
 try:
     with open(path("sizes.txt")) as f:
         for line in f:
             w = line.split()
             if len(w) >= 4 and w[0] == "size" and w[2] == "info" and w[3] == "exact":
                 size_exact.add(w[1])
+            elif len(w) >= 5 and w[0] == "size" and w[2] == "info" and w[3] == "screen":
+                size_screen[w[1]] = w[4]
             elif len(w) >= 5 and w[0] == "size" and w[3] == "frame_ns":
                 values = {w[i]: float(w[i + 1]) for i in range(3, len(w) - 1, 2)}
                 size_rows.setdefault((w[1], w[2]), []).append(values)
@@ -295,7 +314,7 @@ def size_fmt(values):
 for size in sizes:
     big = size == "3840x2160"
     for kind, what, base, base_label, goal in (
-            ("full", "full-frame change", "limit", "limit: the picture's window pixels written once, X takes them",
+            ("full", "full-frame change", "limit", "limit: one memset of the picture's window pixels, one XShmPutImage",
              "<= 1.5x, every round" if big else "reported"),
             ("lens", "lens move", "floor", "floor: the changed rectangle's window pixels written once",
              "<= 400 us, every round" if big else "reported")):
@@ -304,7 +323,7 @@ for size in sizes:
         if kind == "lens" and spans and (not other or statistics.median(v["frame_ns"] for v in spans) <
                                          statistics.median(v["frame_ns"] for v in other)):
             other, base_label = spans, "floor: exactly the changed spans' window pixels written once"
-        label = "window %s: %s, 1 core" % (size, what)
+        label = "window %s: %s, 1 core (%s screen)" % (size, what, size_screen.get(size, "?"))
         if not host or not other or size not in size_exact:
             na("S", label, base_label, goal, "no figures or the host's window not exact: " +
                reason("sizes", "did not run"))
@@ -312,15 +331,15 @@ for size in sizes:
         hw, htext = size_fmt(host)
         ow, otext = size_fmt(other)
         hb, ob = [v["frame_ns"] for v in host], [v["frame_ns"] for v in other]
-        ratios = group_ratios(hb, ob)
+        ratio, ratios = paired(hb, ob)
         met = "-"
         if big and kind == "full":
-            met = worst_meets(hw / ow, ratios, 1.5)
+            met = worst_meets(ratio, ratios, 1.5)
         elif big:
             groups = [statistics.median(t) for t in thirds(hb) if t]
             met = "yes" if hw <= 400e3 and max(groups) <= 400e3 else "NO"
             htext += ", rounds %s-%s" % (fmt_time(min(groups)), fmt_time(max(groups)))
-        row("S", label, htext, base_label, otext, with_spread(hw / ow, ratios), goal, met)
+        row("S", label, htext, base_label, otext, with_spread(ratio, ratios), goal, met)
 
 # Lines 5 and 6: interleaved launches of the viewer and the minimal program.
 viewer, minimal = fields("launch_viewer.txt"), fields("launch_minimal.txt")
@@ -329,9 +348,9 @@ label5 = "Whole process: start, first frame, Escape, exit"
 if viewer and minimal:
     vw = statistics.median(r["wall_ms"] for r in viewer)
     mw = statistics.median(r["wall_ms"] for r in minimal)
-    ratios = group_ratios([r["wall_ms"] for r in viewer], [r["wall_ms"] for r in minimal])
-    row(5, label5, "%.1f ms" % vw, "minimal SDL2 program", "%.1f ms" % mw, with_spread(vw / mw, ratios),
-        "<= 1.3x, every round", worst_meets(vw / mw, ratios, 1.3))
+    ratio, ratios = paired(*by_round(viewer, minimal, "wall_ms"))
+    row(5, label5, "%.1f ms" % vw, "minimal SDL2 program", "%.1f ms" % mw, with_spread(ratio, ratios),
+        "<= 1.3x, every round", worst_meets(ratio, ratios, 1.3))
     vr = statistics.median(r["max_rss_kb"] for r in viewer)
     mr = statistics.median(r["max_rss_kb"] for r in minimal)
     ratio = vr / mr
@@ -421,7 +440,8 @@ def ms_spread(values):
     return "%.1f ms (%.1f-%.1f, %d runs)" % (statistics.median(values), min(values), max(values), len(values))
 
 
-label9 = "exec to the picture on screen, 960x720 window (program and X server on cores of their own)"
+screen = open(path("screen")).read().strip() if os.path.exists(path("screen")) else "?"
+label9 = "exec to the picture on screen, 960x720 window on a %s screen (program and X server on cores of their own)" % screen
 viewer = launches("viewer")
 peers9 = (("feh", "feh, the picture as PNG", "<= 1.0x, every round"), ("nsxiv", "nsxiv, the picture as PNG", "reported"),
           ("xloadimage", "xloadimage", "reported"), ("display", "ImageMagick display", "reported"),
@@ -434,12 +454,14 @@ if viewer:
             na(9, label9, title, goal, reason("shown", "did not run"))
             continue
         p = [r["shown_ms"] for r in runs]
-        ratios = group_ratios(v, p)
-        ratio = statistics.median(v) / statistics.median(p)
-        text = "%.2fx (rounds %.2f-%.2f)" % (ratio, min(ratios), max(ratios)) if ratios else "%.2fx" % ratio
+        ratio, ratios = paired(*by_round(viewer, runs, "shown_ms"))
+        if ratio is None:
+            na(9, label9, title, goal, "no round in which both ran")
+            continue
+        text = with_spread(ratio, ratios)
         met = "-"
         if goal != "reported":
-            met = "yes" if ratio <= 1.0 and ratios and max(ratios) <= 1.0 else "NO"
+            met = worst_meets(ratio, ratios, 1.0)
         row(9, label9, ms_spread(v), title, ms_spread(p), text, goal, met)
     rss = [r["max_rss_kb"] for r in viewer]
     row(9, "max RSS of those runs", "%.1f MB" % (statistics.median(rss) / 1024), "", "", "", "reported", "-")
