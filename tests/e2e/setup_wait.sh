@@ -66,7 +66,7 @@ within() {
     sleep 0.1
   done
 }
-said_waiting() { grep -q '^setup: waiting for another apt to finish' "$1"; }
+said_waiting() { grep -qs '^setup: waiting for another apt to finish' "$1"; }
 
 # the lock another apt holds | the package setup then installs
 while IFS='|' read -r lock package; do
@@ -81,15 +81,17 @@ print("held", flush=True)
 signal.pause()' "$root/$lock" >"$work/held" &
   holder=$!
   within 30 grep -q held "$work/held" || fail "$lock: the lock was not taken"
+  # A file of the case's own: the last case's lines must not be read for this one's.
+  out="$work/out-$package"
   APT_CONFIG="$root.conf" SETUP_MISSING=$package timeout 240 "${as_root[@]}" \
-    "$PCX_SOURCE_DIR/scripts/setup" run >"$work/out" 2>&1 &
+    "$PCX_SOURCE_DIR/scripts/setup" run >"$out" 2>&1 &
   setup=$!
-  within 120 said_waiting "$work/out" ||
-    fail "$lock: setup did not say it waits: $(tail -n 5 "$work/out")"
+  within 120 said_waiting "$out" ||
+    fail "$lock: setup did not say it waits: $(tail -n 5 "$out" 2>/dev/null)"
   kill "$holder" && wait "$holder" 2>/dev/null
   holder=""
-  wait "$setup" || fail "$lock: setup failed after the lock was freed: $(tail -n 5 "$work/out")"
-  grep -qF "$root/$lock" "$work/out" || fail "$lock: setup did not name the lock: $(cat "$work/out")"
+  wait "$setup" || fail "$lock: setup failed after the lock was freed: $(tail -n 5 "$out")"
+  grep -qF "$root/$lock" "$out" || fail "$lock: setup did not name the lock: $(cat "$out")"
   dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' "$package" 2>/dev/null |
     grep -q 'install ok installed' || fail "$lock: $package was not installed"
 done <<'TABLE'
