@@ -2,16 +2,8 @@
 # --output-dir DIR PICTURE...: each picture into DIR/NAME.pcx, the same file as converted
 # alone; one line for each picture, in the order given; a picture that fails is said and
 # the others are still written; the exit status is 1 when any failed.
-set -uo pipefail
-: "${PCX_SOURCE_DIR:?}"
+. "$(dirname "$0")/checks.bash"
 tool="$PCX_SOURCE_DIR/tools/pcxlens-convert"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 cd "$work" || exit 1
 mkdir in out
 convert -size 64x48 xc:'rgb(200,40,40)' in/red.png
@@ -68,8 +60,4 @@ rc=$?
 [ "$rc" = 1 ] && [ "$out" = "pcxlens-convert: cannot write into nowhere: no such folder" ] ||
   fail "a missing folder: status $rc, said '$out'"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "convert many: all checks passed"
+verdict "convert many: all checks passed"

@@ -1,16 +1,8 @@
 #!/usr/bin/env bash
 # The converter names its output as the viewer looks it up, writes to standard output with
 # "-", answers --help, and dithers as --dither and --no-dither say.
-set -uo pipefail
-: "${PCX_SOURCE_DIR:?}"
+. "$(dirname "$0")/checks.bash"
 tool="$PCX_SOURCE_DIR/tools/pcxlens-convert"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 cd "$work" || exit 1
 convert -size 640x480 xc:'rgb(200,40,40)' wide.png
 mkdir images.v2
@@ -76,8 +68,4 @@ done <<'TABLE'
 --dither=0.5|some
 TABLE
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "convert names: all checks passed"
+verdict "convert names: all checks passed"

@@ -4,16 +4,8 @@
 # link followed, without --force; a name that is not a plain file (/dev/stdout, a device, a
 # FIFO) is written as it is; and the same picture gives the same bytes from run to run,
 # with black as colour 0, so that a letterbox is colour 0 as on the PC.
-set -uo pipefail
-: "${PCX_SOURCE_DIR:?}"
+. "$(dirname "$0")/checks.bash"
 tool="$PCX_SOURCE_DIR/tools/pcxlens-convert"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 cd "$work" || exit 1
 convert -size 64x48 xc:'rgb(200,40,40)' red.png
 
@@ -137,8 +129,4 @@ done
 [ "$(index_at run0.pcx 5 100)" = 0 ] || fail "the letterbox is colour $(index_at run0.pcx 5 100), not 0"
 [ "$(index_at run0.pcx 314 100)" = 0 ] || fail "the right bar is colour $(index_at run0.pcx 314 100), not 0"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "convert output: all checks passed"
+verdict "convert output: all checks passed"

@@ -2,16 +2,8 @@
 # The converter's temporary files, and ImageMagick's, go with it: a SIGTERM, a SIGHUP or a
 # terminal's Ctrl+C midway leaves nothing in TMPDIR, and the status says the signal; a full
 # TMPDIR is passed over for another place, as Python's own temporary files are.
-set -uo pipefail
-: "${PCX_SOURCE_DIR:?}"
+. "$(dirname "$0")/checks.bash"
 tool="$PCX_SOURCE_DIR/tools/pcxlens-convert"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 cd "$work" || exit 1
 convert -size 1600x1200 gradient:red-blue -swirl 90 big.png
 
@@ -72,8 +64,4 @@ else
   echo "no mount namespace here: the full TMPDIR is not checked"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "convert temp: all checks passed"
+verdict "convert temp: all checks passed"

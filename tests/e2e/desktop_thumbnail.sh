@@ -4,15 +4,8 @@
 # of the 6-bit palette, as the window shows them), any other with square pixels; a file
 # that is no PCX picture, or no regular file, gets none at once. Where GNOME's thumbnail
 # factory is installed, it finds the entry and makes the thumbnail through it.
-set -uo pipefail
-: "${PCX_SOURCE_DIR:?}" "${PCX_BUILD_DIR:?}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.bash"
+: "${PCX_BUILD_DIR:?}"
 PY=python3
 python3 -c 'import PIL' 2>/dev/null || PY=/usr/bin/python3
 
@@ -162,8 +155,4 @@ else
       gnome_check' || fail "GNOME's thumbnail factory makes no thumbnail of bands.pcx with the entry"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "thumbnailer: all checks passed"
+verdict "thumbnailer: all checks passed"

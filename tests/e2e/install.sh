@@ -3,15 +3,7 @@
 # with its command and icon, and the AppStream file land where a Linux system looks for
 # them, with the modes packages give them, and pass the checkers that distributions run;
 # the uninstall takes them away again.
-set -uo pipefail
-: "${PCX_SOURCE_DIR:?}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.bash"
 
 # A build of its own, as a packager makes it: only the viewer, no tests; a few jobs, since
 # the other tests run beside it.
@@ -180,8 +172,4 @@ timeout 60 cmake --build "$work/build" --target uninstall >"$work/uninstall-priv
 got=$(session xdg-mime query default "${types[0]}" 2>&1)
 [ "$got" = gimp.desktop ] || fail "after the uninstall, xdg-mime query default ${types[0]} gives '$got'"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "install: all checks passed"
+verdict "install: all checks passed"

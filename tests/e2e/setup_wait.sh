@@ -2,16 +2,9 @@
 # scripts/setup while another apt holds the package lists' lock or dpkg's: it says that it
 # waits, and installs once the lock is free. apt works on a scratch system of its own here
 # (its folders, a local repository, dpkg's database), so the machine's apt is never touched.
-set -uo pipefail
-: "${PCX_SOURCE_DIR:?}"
-work=$(mktemp -d)
+. "$(dirname "$0")/checks.bash"
 holder=""
 trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # Without root, in a namespace of its own where the user is root, as setup wants to be.
 as_root=()
@@ -99,8 +92,4 @@ var/lib/apt/lists/lock|make
 var/lib/dpkg/lock-frontend|cmake
 TABLE
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "setup: waits for another apt, then installs"
+verdict "setup: waits for another apt, then installs"
