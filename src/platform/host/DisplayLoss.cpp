@@ -130,18 +130,23 @@ const char* WaylandName()
     return name != nullptr && name[0] != '\0' ? name : "wayland-0";
 }
 
+// The window's connection has broken; false where the window is not Wayland's.
+bool WaylandWindowGone(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+    auto error = reinterpret_cast<WlDisplayErrorFn>(LoadedSymbol("libwayland-client.so.0", "wl_display_get_error"));
+    return error != nullptr && error(info.info.wl.display) != 0;
+}
+
 // The compositor closed the connection: the window's connection says so; without a window
 // (the prompt was shown meanwhile), a new connection that fails does.
 bool WaylandGone()
 {
     using ConnectFn = void* (*)(const char*);
     using DisconnectFn = void (*)(void*);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (Watched != nullptr && SDL_GetWindowWMInfo(Watched, &info) && info.subsystem == SDL_SYSWM_WAYLAND) {
-        auto error = reinterpret_cast<WlDisplayErrorFn>(LoadedSymbol("libwayland-client.so.0", "wl_display_get_error"));
-        return error != nullptr && error(info.info.wl.display) != 0;
-    }
+    if (Watched != nullptr) return WaylandWindowGone(Watched);
     auto connect = reinterpret_cast<ConnectFn>(LoadedSymbol("libwayland-client.so.0", "wl_display_connect"));
     auto disconnect = reinterpret_cast<DisconnectFn>(LoadedSymbol("libwayland-client.so.0", "wl_display_disconnect"));
     if (connect == nullptr || disconnect == nullptr) return false;
@@ -179,7 +184,7 @@ const char* SdlReason()
 void DisplayUnusable(const char* what)
 {
     // A display that went away gives nothing either: that is what the user is told.
-    if (OnWayland() && WaylandGone()) Lost(WaylandName());
+    DisplayCheckBeforeWindow();
     HostNoteForEnd("pcxlens: the display " + CurrentDisplayName() + " " + what + " (" + SdlReason() + ")");
     DevEndProgram(DisplayLostExitCode);
 }
@@ -224,12 +229,5 @@ void DisplayWatchStart()
 void DisplayCheckQuit(SDL_Window* window)
 {
     // SDL's Wayland driver turns a broken connection into a quit request.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (window == nullptr || driver == nullptr || std::strcmp(driver, "wayland") != 0) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
-    auto error = reinterpret_cast<WlDisplayErrorFn>(LoadedSymbol("libwayland-client.so.0", "wl_display_get_error"));
-    if (error == nullptr || error(info.info.wl.display) == 0) return;
-    Lost(WaylandName());
+    if (window != nullptr && OnWayland() && WaylandWindowGone(window)) Lost(WaylandName());
 }

@@ -56,10 +56,11 @@ using PutBackFn = int (*)(Display*, XEvent*);
 PutBackFn PutBack;
 Display* HintDisplay;
 Window HintWindow;
-// The window's size as the server has it, from its configure events: SDL takes a switch to
-// the whole screen for done where no window manager carries it out.
+// The window whose raw events SDL passes on (its configure and key events), and its size as
+// the server has it, from those: SDL takes a switch to the whole screen for done where no
+// window manager carries it out.
 Window SizedWindow;
-bool SizeKnown;
+bool Watching;
 int RealW, RealH;
 
 struct {
@@ -186,7 +187,7 @@ bool FrameStart(Display* display, Window w, const XWindowAttributes& a)
 bool X11WindowStart(SDL_Window* window)
 {
     HintDisplay = nullptr;
-    SizeKnown = false;
+    Watching = false;
     FrameDisplay = nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -199,7 +200,7 @@ bool X11WindowStart(SDL_Window* window)
     SizedWindow = info.info.x11.window;
     RealW = a.width;
     RealH = a.height;
-    SizeKnown = true;
+    Watching = true;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     HintsStart(info.info.x11.display, info.info.x11.window, a);
     return FrameStart(info.info.x11.display, info.info.x11.window, a);
@@ -207,7 +208,7 @@ bool X11WindowStart(SDL_Window* window)
 
 bool X11WindowResized(const SDL_SysWMmsg* message)
 {
-    if (!SizeKnown || message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+    if (!Watching || message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& e = message->msg.x11.event;
     if (e.type != ConfigureNotify || e.xconfigure.window != SizedWindow) return false;
     if (e.xconfigure.width == RealW && e.xconfigure.height == RealH) return false;
@@ -218,7 +219,7 @@ bool X11WindowResized(const SDL_SysWMmsg* message)
 
 bool X11WindowSize(int& w, int& h)
 {
-    if (!SizeKnown) return false;
+    if (!Watching) return false;
     w = RealW;
     h = RealH;
     return true;
@@ -238,7 +239,7 @@ bool PointerHinted() { return HintDisplay != nullptr; }
 
 bool X11KeyTime(const SDL_SysWMmsg* message, uint32_t& ms)
 {
-    if (!SizeKnown || message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+    if (!Watching || message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& e = message->msg.x11.event;
     if (e.type != KeyPress) return false;
     ms = static_cast<uint32_t>(e.xkey.time);
@@ -343,8 +344,8 @@ void XShmFrameStop()
 
 void X11WindowStop()
 {
-    if (SizeKnown) SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
-    SizeKnown = false;
+    if (Watching) SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+    Watching = false;
     HintDisplay = nullptr;
     XShmFrameStop();
 }

@@ -101,6 +101,6 @@ int HandOverKeys(KeyPacer& p, int64_t nowNs)
 int64_t NextKeyDue(const KeyPacer& p)
 {
     if (p.Count == 0) return 0;
-    const int64_t due = DueNs(p, p.Keys[0], 0);
-    return due > 0 ? due : 1;
+    if (!p.Running) return 1;  // the first of a run, which goes at once
+    return DueNs(p, p.Keys[0], 0);
 }
